@@ -1,0 +1,43 @@
+# The two commands: `make run` builds and starts the demo, `make test` builds and runs
+# every test (plain, sanitized, fuzzers). Both install what is missing first.
+JOBS ?= $(shell nproc)
+BUILD := build
+SANITIZED := build-san
+FUZZ := build-fuzz
+CTEST := ctest --output-on-failure -j$(JOBS)
+
+.PHONY: all setup build run test bench fuzz install package clean
+
+all: build
+
+setup:
+	@tools/install_dependencies.sh
+
+build: setup
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j$(JOBS)
+
+run: build
+	./$(BUILD)/app/brinemark
+
+test: build
+	cmake -S . -B $(SANITIZED) -DCMAKE_BUILD_TYPE=Debug -DBRINEMARK_SANITIZE=ON -DBRINEMARK_BENCH=OFF
+	cmake --build $(SANITIZED) -j$(JOBS)
+	cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DBRINEMARK_FUZZ=ON -DBRINEMARK_TESTS=OFF -DBRINEMARK_BENCH=OFF
+	cmake --build $(FUZZ) -j$(JOBS) --target fuzzers
+	cd $(BUILD) && $(CTEST)
+	cd $(SANITIZED) && $(CTEST) -LE 'e2e|vectors'
+	cd $(FUZZ) && $(CTEST)
+
+bench: build
+	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.5 || true; done
+
+install: build
+	cmake --install $(BUILD)
+
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+clean:
+	rm -rf $(BUILD) $(SANITIZED) $(FUZZ)

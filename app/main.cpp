@@ -1,0 +1,6 @@
+// The demo's entry point: no arguments, no files, no settings.
+#include "app/shell.h"
+
+int main() {
+  runDemo();
+}

@@ -1,0 +1,8 @@
+// Ends the demo from any part.
+#include <cstdlib>
+
+#include "app/globals.h"
+
+void shutdown() {
+  std::exit(0);
+}

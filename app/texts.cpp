@@ -1,0 +1,1 @@
+// Builds the texts that the scrollers show from the embedded pieces.
