@@ -1,0 +1,38 @@
+// The sprite-bank builders: they turn the embedded pictures into the numbered sprites,
+// quads and images that the intro and the main screen draw. Each is called once by the
+// shell, in the order of the start-up sequence.
+#pragma once
+
+#include "gfx/services.h"
+
+// Numbers handed out for -1, kept for the parts that draw them.
+extern SpriteNo skySprite;
+extern SpriteNo landscapeSprite;
+extern SpriteNo bigFontSheet;
+extern SpriteNo grassSprite1;
+extern SpriteNo grassSprite2;
+extern SpriteNo grassSprite3;
+extern SpriteNo menuLineSprite;
+extern SpriteNo pageImage;
+extern SpriteNo pageSprite;
+extern SpriteNo logoSprite;
+extern SpriteNo skyQuad;
+extern SpriteNo landscapeQuad;
+extern SpriteNo grassQuad1;
+extern SpriteNo grassQuad2;
+extern SpriteNo grassQuad3;
+
+constexpr SpriteNo logoQuad = 11123;
+
+void buildBootSprites();
+void buildDocumentFont();
+void buildScenerySprites();
+void buildRoleFont();
+void buildPageStrips();
+void buildExtraFont();
+void buildGuestFont();
+
+// Makes cell sprite `number` (w x h, flags) from the region (x, y) of image `source`,
+// cut through the working image `work`; its key colour is applied as the drawing ends.
+void makeCellSprite(SpriteNo number, SpriteNo source, SpriteNo work, int x, int y, int w, int h,
+                    int flags);

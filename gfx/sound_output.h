@@ -1,0 +1,20 @@
+// Sound output for the music players: 16-bit signed stereo PCM at 44100 Hz, fed from a
+// player's own thread. Each player opens its own output under its own device name.
+// These are the only service calls that other threads may make.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kSoundRate = 44100;
+constexpr int kSoundChannels = 2;
+constexpr int kSoundFrameBytes = 4; // one stereo frame of two 16-bit samples
+
+// Opens an output; returns its number (> 0), or 0 when no sound device can be had, in
+// which case the caller keeps its own real-time pace and plays into the void.
+int openSoundOutput(const char* deviceName);
+// Appends bytes (whole stereo frames) to the output's queue.
+void queueSound(int output, const void* bytes, std::uint32_t count);
+// Bytes queued and not yet played.
+std::uint32_t queuedSoundBytes(int output);
+// Stops the output at once and frees it; queued sound is dropped.
+void closeSoundOutput(int output);
