@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-x86-64
   clang libclang-rt-14-dev
-  xvfb xdotool
+  xvfb xdotool x11-utils imagemagick
 )
 
 missing=()
