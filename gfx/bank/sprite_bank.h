@@ -32,6 +32,11 @@ void buildPageStrips();
 void buildExtraFont();
 void buildGuestFont();
 
+// The font builders on a given picture; the forms above pass the embedded one.
+void buildRoleFont(std::span<const std::uint8_t> picture);
+void buildExtraFont(std::span<const std::uint8_t> picture);
+void buildGuestFont(std::span<const std::uint8_t> picture);
+
 // Makes cell sprite `number` (w x h, flags) from the region (x, y) of image `source`,
 // cut through the working image `work`; its key colour is applied as the drawing ends.
 void makeCellSprite(SpriteNo number, SpriteNo source, SpriteNo work, int x, int y, int w, int h,
