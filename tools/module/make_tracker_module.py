@@ -35,7 +35,7 @@ HAT_RATE = PAL_CLOCK / 113   # hats at B-3, for their top end
 CYCLE = 32                   # samples per cycle of a pitched sample's root: C at C-2
 # The mix: the library plays at its loudest master volume, so each channel is scaled down
 # here to keep the sum clear of clipping. Channels 2 and 3 share one side of the stereo.
-CHANNEL_LEVELS = (0.78, 0.6, 0.56, 0.74)
+CHANNEL_LEVELS = (0.8, 0.5, 0.82, 0.86)
 
 
 # ---------------------------------------------------------------------------------------
