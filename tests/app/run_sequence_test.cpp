@@ -5,28 +5,31 @@
 #include "app/globals.h"
 #include "app/shell.h"
 #include "gfx/headless/headless_control.h"
+#include "gfx/services.h"
 
 namespace {
 
 struct RunResult {
   int exitCode = -1;
   int frames = 0;
-  HeadlessWindowState window;
+  HeadlessWindowState window; // as it was at the last keyboard read
 };
 
 // Runs the demo with `hold` deciding which keys are down after a number of frames.
 template <typename Hold>
 RunResult runWithKeys(Hold hold) {
   headlessReset();
-  headlessSetKeyScript([&hold](int presented, KeyStates& keys) { hold(presented, keys); });
   RunResult result;
+  headlessSetKeyScript([&hold, &result](int presented, KeyStates& keys) {
+    result.window = headlessWindow();
+    hold(presented, keys);
+  });
   try {
     runDemo();
   } catch (const HeadlessProcessEnd& end) {
     result.exitCode = end.exitCode;
   }
   result.frames = headlessPresentedFrames();
-  result.window = headlessWindow();
   return result;
 }
 
@@ -70,7 +73,7 @@ TEST(RunSequence, EscapeOnTheStartScreenEndsWithZeroWhateverElseIsDown) {
     keys[kKeyEscape] = keys[kKeyF1] = keys[kKeyF2] = presented == 2;
   });
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.frames, 3);
+  EXPECT_EQ(run.frames, 2); // the start screen reads the keys after presenting
 }
 
 TEST(RunSequence, F1AndF2TogetherChooseTheWindow) {
