@@ -80,6 +80,6 @@ int headlessPendingWindowEvents();
 const std::vector<std::int16_t>& headlessSoundRecording(const char* deviceName);
 void headlessSetSoundAvailable(bool available);
 
-// Starts the services and opens the windowed screen as the demo does at start-up, with a
-// desktop of the given depth: the usual first step of a test that draws.
+// Resets the back end, starts the services and opens the windowed screen as the demo does
+// at start-up, on a desktop of the given depth: the usual first step of a test that draws.
 void headlessStartServices(int desktopDepth = 24);
