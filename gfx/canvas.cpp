@@ -44,20 +44,19 @@ std::size_t pictureOffset(const Picture& picture, int x, int y) {
          static_cast<std::size_t>(x);
 }
 
+// Both rows are written without branches on the mark, so that the loops vectorise.
 void drawKeyedRow(Pixel* target, const Pixel* source, const std::uint8_t* solid, int count) {
   for (int i = 0; i < count; ++i) {
-    if (solid[i]) {
-      target[i] = source[i];
-    }
+    const Pixel keep = static_cast<Pixel>(solid[i]) - 1; // all ones where transparent
+    target[i] = (source[i] & ~keep) | (target[i] & keep);
   }
 }
 
 void drawFadedRow(Pixel* target, const Pixel* source, const std::uint8_t* solid, int count,
                   std::uint32_t intensity) {
   for (int i = 0; i < count; ++i) {
-    if (solid[i]) {
-      target[i] = blendPixel(source[i], target[i], intensity);
-    }
+    // Weight 0 leaves the background exactly as it was.
+    target[i] = blendPixel(source[i], target[i], solid[i] ? intensity : 0);
   }
 }
 
@@ -128,6 +127,13 @@ void drawPictureScaled(Canvas canvas, const Picture& picture, Rect area, int alp
     return;
   }
   const std::uint32_t weight = static_cast<std::uint32_t>(std::min(alpha, 255));
+  if (area.w == picture.width && area.h == picture.height) {
+    // At the picture's own size the sampling is one to one.
+    drawPicturePart(canvas, picture, {0, 0, picture.width, picture.height}, area.x, area.y,
+                    weight == 255 ? SpriteBlend::keyed : SpriteBlend::faded,
+                    static_cast<int>(weight));
+    return;
+  }
   const Overlap overlap = overlapCanvas(canvas, area.x, area.y, area.w, area.h);
   if (empty(overlap.area)) {
     return;

@@ -21,6 +21,7 @@ bool openBackBuffer(bool fullScreen, int depth) {
   screen.open = true;
   screen.fullScreen = fullScreen;
   screen.depth = depth;
+  screen.refresh = fullScreen ? 0 : platformDesktopRefresh(0);
   backBuffer.assign(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
   return true;
 }

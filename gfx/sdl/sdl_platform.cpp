@@ -47,6 +47,8 @@ bool openRenderer(SDL_Window* window) {
 
 void platformInit() {
   videoReady = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) == 0;
+  // Sound starts here, on the main thread; without it the players run silent.
+  SDL_InitSubSystem(SDL_INIT_AUDIO);
 }
 
 void platformRelease() {
