@@ -41,11 +41,14 @@ def fontPanel(name, picture):
     perLine = max(1, (SHEET_WIDTH - 2 * MARGIN) // (cellW * scale + 6))
     count = columns * rows
     boxW, boxH = cellW * scale + 6, cellH * scale + 18
+    font = ImageFont.load_default()
+    shown = [divmod(index, columns) for index in range(count)]
+    # Where numbers run 26 to a row, a row's cells past 26 are replaced by the next row's.
+    shown = [(row, column) for row, column in shown if column < numbering or row == rows - 1]
+    count = len(shown)
     sheet = Image.new("RGB", (perLine * boxW, ((count + perLine - 1) // perLine) * boxH), BACKDROP)
     draw = ImageDraw.Draw(sheet)
-    font = ImageFont.load_default()
-    for index in range(count):
-        row, column = divmod(index, columns)
+    for index, (row, column) in enumerate(shown):
         number = row * numbering + column
         cell = Image.new("RGB", (cellW, cellH), (0, 0, 0))
         cell.paste(picture.crop((column * cellW, row * cellH, column * cellW + cellW, row * cellH + cellH)), (0, 0))
