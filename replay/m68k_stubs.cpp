@@ -1,7 +1,5 @@
 #include "replay/m68k_internal.h"
 namespace m68k {
-void installArithmetic(Handler*) {}
-void installLogic(Handler*) {}
 void installShift(Handler*) {}
 void installBit(Handler*) {}
 void installBcd(Handler*) {}
