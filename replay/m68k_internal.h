@@ -129,17 +129,6 @@ inline void writeLong(Cpu& cpu, uint32_t address, uint32_t value) {
   writeWord(cpu, address + 2, static_cast<uint16_t>(value));
 }
 
-// Long writes through -(An) store the low word first.
-inline void writeLongDescending(Cpu& cpu, uint32_t address, uint32_t value) {
-  if (address & 1) [[unlikely]] {
-    raiseGroup0(cpu, kVectorAddressError, address, kWrite, false);
-    return;
-  }
-  writeWord(cpu, address + 2, static_cast<uint16_t>(value));
-  if (cpu.fault) return;
-  writeWord(cpu, address, static_cast<uint16_t>(value >> 16));
-}
-
 // Prefetch queue: IR is the executing opcode, IRC the word after it, pc the next fetch.
 // Consumes IRC as an extension word and refills it.
 inline uint16_t fetchWord(Cpu& cpu) {
@@ -215,8 +204,9 @@ inline uint32_t effectiveAddress(Cpu& cpu, int reg) {
   if constexpr (M == kIndirect) {
     return cpu.a[reg];
   } else if constexpr (M == kPostInc) {
+    // A long access increments only once it has succeeded: see postIncrementLong().
     uint32_t address = cpu.a[reg];
-    cpu.a[reg] += stepFor<Size>(reg);
+    if constexpr (Size != 4) cpu.a[reg] += stepFor<Size>(reg);
     return address;
   } else if constexpr (M == kPreDec) {
     if constexpr (preDecGap) idle(cpu, 2);
@@ -245,6 +235,12 @@ inline uint32_t effectiveAddress(Cpu& cpu, int reg) {
     static_assert(M < 0, "not a memory mode");
     return 0;
   }
+}
+
+// The deferred (An)+ step of a long access, once the access has gone through.
+template <int M, int Size>
+inline void postIncrementLong(Cpu& cpu, int reg) {
+  if constexpr (M == kPostInc && Size == 4) cpu.a[reg] += 4;
 }
 
 template <int Size>
@@ -287,7 +283,9 @@ inline uint32_t readOperand(Cpu& cpu, int reg) {
     uint32_t address = effectiveAddress<M, Size>(cpu, reg);
     if (cpu.fault) return 0;
     cpu.faultPcOffset = readLag<M, Size>();
-    return readSized<Size>(cpu, address, isProgramMode(M));
+    uint32_t value = readSized<Size>(cpu, address, isProgramMode(M));
+    if (!cpu.fault) postIncrementLong<M, Size>(cpu, reg);
+    return value;
   }
 }
 

@@ -39,11 +39,10 @@ void opExtendedRegister(Cpu& cpu) {
 template <int Size>
 uint32_t readPreDecrement(Cpu& cpu, int reg) {
   if constexpr (Size == 4) {
-    cpu.a[reg] -= 2;
-    uint32_t low = readWord(cpu, cpu.a[reg]);
+    uint32_t low = readWord(cpu, cpu.a[reg] - 2);
     if (cpu.fault) return 0;
-    cpu.a[reg] -= 2;
-    uint32_t high = readWord(cpu, cpu.a[reg]);
+    uint32_t high = readWord(cpu, cpu.a[reg] - 4);
+    cpu.a[reg] -= 4;
     return (high << 16) | low;
   } else {
     cpu.a[reg] -= stepFor<Size>(reg);
