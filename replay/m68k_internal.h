@@ -392,4 +392,12 @@ constexpr bool isControlMode(int m) { return m == kIndirect || (m >= kDisp && m 
         F<9 __VA_OPT__(, ) __VA_ARGS__>, F<10 __VA_OPT__(, ) __VA_ARGS__>, F<11 __VA_OPT__(, ) __VA_ARGS__> \
   }
 
+// The same with the mode as the last template argument.
+#define M68K_MODES_LAST(F, ...)                                                              \
+  {                                                                                          \
+    F<__VA_ARGS__, 0>, F<__VA_ARGS__, 1>, F<__VA_ARGS__, 2>, F<__VA_ARGS__, 3>, F<__VA_ARGS__, 4>, \
+        F<__VA_ARGS__, 5>, F<__VA_ARGS__, 6>, F<__VA_ARGS__, 7>, F<__VA_ARGS__, 8>,             \
+        F<__VA_ARGS__, 9>, F<__VA_ARGS__, 10>, F<__VA_ARGS__, 11>                               \
+  }
+
 }  // namespace m68k
