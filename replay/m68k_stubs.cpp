@@ -1,7 +1,5 @@
 #include "replay/m68k_internal.h"
 namespace m68k {
-void installBit(Handler*) {}
-void installBcd(Handler*) {}
 void installBranch(Handler*) {}
 void installSystem(Handler*) {}
 void installMultiply(Handler*) {}
