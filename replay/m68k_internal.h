@@ -162,6 +162,14 @@ inline void fillPrefetch(Cpu& cpu) {
   cpu.pc += 2;
 }
 
+// Continues at `target`: fetches IR and IRC from there. A fault on the fetch shows
+// `framePc` in its frame.
+inline void jumpWithFrame(Cpu& cpu, uint32_t target, uint32_t framePc) {
+  cpu.faultPcOffset = static_cast<int32_t>(framePc - target);
+  cpu.pc = target;
+  fillPrefetch(cpu);
+}
+
 // Sizes in bytes and their masks and sign bits.
 template <int Size>
 constexpr uint32_t sizeMask() {
@@ -268,7 +276,7 @@ constexpr bool isProgramMode(int m) { return m == kPcDisp || m == kPcIndex; }
 // Reads a source operand of any mode (the value is masked to Size).
 // How far a group-0 frame's PC lags the fetch pointer when reading an operand faults.
 template <int M, int Size>
-constexpr int16_t readLag() {
+constexpr int32_t readLag() {
   if constexpr (M == kPreDec) return Size == 4 ? -2 : 0;
   else if constexpr (M == kDisp || M == kIndex || M == kPcDisp || M == kPcIndex) return -4;
   else return -2;

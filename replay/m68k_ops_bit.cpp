@@ -41,6 +41,7 @@ void opBit(Cpu& cpu) {
       if (cpu.fault) return;
       applyBit<Kind>(cpu, value, bit & 7);
       prefetchNext(cpu);
+      idle(cpu, 2);
     }
   } else if constexpr (M != kAddrReg) {
     uint32_t address = effectiveAddress<M, 1>(cpu, cpu.ir & 7);

@@ -7,9 +7,9 @@ namespace {
 
 // A group-0 frame's PC when the destination write of a MOVE faults.
 template <int Src, int Dst>
-constexpr int16_t moveWriteLag() {
-  int16_t lag = (Dst == kIndirect || Dst == kPostInc) ? 0 : -2;
-  if (isProgramMode(Src)) lag = static_cast<int16_t>(lag - 2);
+constexpr int32_t moveWriteLag() {
+  int32_t lag = (Dst == kIndirect || Dst == kPostInc) ? 0 : -2;
+  if (isProgramMode(Src)) lag -= 2;
   return lag;
 }
 
