@@ -16,11 +16,13 @@ void jumpToVector(Cpu& cpu, int vector) {
   uint32_t handler = readLong(cpu, static_cast<uint32_t>(vector) * 4);
   if (cpu.fault) return;
   cpu.pc = handler;
-  cpu.ir = readWord(cpu, cpu.pc, true);
+  uint16_t opcode = readWord(cpu, cpu.pc, true);
   if (cpu.fault) return;
+  cpu.ir = opcode;
   idle(cpu, 2);
-  cpu.irc = readWord(cpu, cpu.pc + 2, true);
+  uint16_t next = readWord(cpu, cpu.pc + 2, true);
   if (cpu.fault) return;
+  cpu.irc = next;
   cpu.pc += 4;
 }
 

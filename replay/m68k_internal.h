@@ -133,7 +133,9 @@ inline void writeLong(Cpu& cpu, uint32_t address, uint32_t value) {
 // Consumes IRC as an extension word and refills it.
 inline uint16_t fetchWord(Cpu& cpu) {
   uint16_t word = cpu.irc;
-  cpu.irc = readWord(cpu, cpu.pc, true);
+  uint16_t next = readWord(cpu, cpu.pc, true);
+  if (cpu.fault) return 0;
+  cpu.irc = next;
   cpu.pc += 2;
   return word;
 }
@@ -147,18 +149,23 @@ inline uint32_t fetchLong(Cpu& cpu) {
 // The last bus cycle of most instructions: the next opcode moves into IR and the word
 // after it is fetched.
 inline void prefetchNext(Cpu& cpu) {
-  cpu.ir = cpu.irc;
-  cpu.irc = readWord(cpu, cpu.pc, true);
+  uint16_t opcode = cpu.irc;
+  uint16_t next = readWord(cpu, cpu.pc, true);
+  if (cpu.fault) return;
+  cpu.ir = opcode;
+  cpu.irc = next;
   cpu.pc += 2;
 }
 
-// Refills both words from a new pc (jumps, exceptions): two fetches with the usual
-// two-clock gap of a branch in between left to the caller.
+// Refills both words from pc (jumps, exceptions).
 inline void fillPrefetch(Cpu& cpu) {
-  cpu.ir = readWord(cpu, cpu.pc, true);
+  uint16_t opcode = readWord(cpu, cpu.pc, true);
   if (cpu.fault) return;
+  cpu.ir = opcode;
   cpu.pc += 2;
-  cpu.irc = readWord(cpu, cpu.pc, true);
+  uint16_t next = readWord(cpu, cpu.pc, true);
+  if (cpu.fault) return;
+  cpu.irc = next;
   cpu.pc += 2;
 }
 

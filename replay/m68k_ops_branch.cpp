@@ -136,16 +136,16 @@ void opJsr(Cpu& cpu) {
     if (cpu.fault) return;
     uint32_t returnPc = M == kIndirect ? cpu.pc - 2 : cpu.pc;
     cpu.faultPcOffset = static_cast<int32_t>(returnPc - target);
-    cpu.ir = readWord(cpu, target, true);
-    if (cpu.fault) {
-      cpu.pc = target;
-      return;
-    }
+    cpu.pc = target;
+    uint16_t opcode = readWord(cpu, target, true);
+    if (cpu.fault) return;
+    cpu.ir = opcode;
     pushLong(cpu, returnPc);
     if (cpu.fault) return;
-    cpu.pc = target + 2;
-    cpu.irc = readWord(cpu, cpu.pc, true);
-    cpu.pc += 2;
+    uint16_t next = readWord(cpu, target + 2, true);
+    if (cpu.fault) return;
+    cpu.irc = next;
+    cpu.pc = target + 4;
   }
 }
 
