@@ -1,0 +1,5 @@
+#include "replay/m68k_internal.h"
+namespace m68k {
+void installMultiply(Handler*) {}
+void installMoveMultiple(Handler*) {}
+}
