@@ -16,6 +16,10 @@
 #include "music/loader_platform.h"
 #include "music/module_loader.h"
 
+#ifndef LOADER_TEST_MODULE
+#define LOADER_TEST_MODULE ""  // no cross compiler: the tests skip
+#endif
+
 namespace {
 
 using AddNumbers = std::int32_t(WIN32_ABI*)(std::int32_t, std::int32_t);
@@ -60,6 +64,9 @@ class LoaderDll : public testing::Test {
  protected:
   void SetUp() override {
     initModuleLoader();
+    if (std::strlen(LOADER_TEST_MODULE) == 0) {
+      GTEST_SKIP() << "no mingw-w64 cross compiler to build the test DLL";
+    }
     image = readTestModule();
     ASSERT_FALSE(image.empty()) << LOADER_TEST_MODULE;
     reservations = linuxReservationCount();
