@@ -5,42 +5,17 @@
 
 #include <cstring>
 
-#include "fake_loader_platform.h"
+#include "loader_fixture.h"
 #include "music/module_loader.h"
-#include "pe_image_builder.h"
 
 namespace {
 
-constexpr std::uintptr_t kFunctionAlpha = 0x7100;
-constexpr std::uintptr_t kFunctionSeven = 0x7207;
-constexpr std::uintptr_t kFunctionBeta = 0x7300;
-
-class LoaderMapping : public testing::TestWithParam<bool> {
+class LoaderMapping : public LoaderFormatTest {
  protected:
-  void SetUp() override {
-    initFakeLoaderPlatform();
-    fakePlatform.libraries = {{"first.dll", {{"alpha", kFunctionAlpha}}, {{7, kFunctionSeven}}},
-                              {"second.dll", {{"beta", kFunctionBeta}}, {}}};
-    spec = sampleImageSpec(wide(), fakeSlotBase(0));
-  }
-
-  void TearDown() override {
-    EXPECT_EQ(fakePlatform.reservations, 0);
-    EXPECT_EQ(fakePlatform.libraryLoads, 0);
-  }
-
-  bool wide() const { return GetParam(); }
-
-  std::uint64_t pointerAt(const MappedModule* module, std::uint32_t rva) const {
-    return wide() ? get64(module->codeBase + rva) : get32(module->codeBase + rva);
-  }
-
   std::uint64_t headerImageBase(const MappedModule* module) const {
     const auto* optional = static_cast<const std::uint8_t*>(module->headers) + 24;
     return wide() ? get64(optional + 24) : get32(optional + 28);
   }
-
-  PeImageSpec spec;
 };
 
 TEST_P(LoaderMapping, MapsAtAFreePreferredBaseWithoutRelocating) {
@@ -192,6 +167,6 @@ TEST(LoaderUnmap, NullDoesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, LoaderMapping, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& format) { return format.param ? "Pe32Plus" : "Pe32"; });
+                         formatName);
 
 }  // namespace

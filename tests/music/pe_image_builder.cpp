@@ -237,6 +237,18 @@ PeImageSpec sampleImageSpec(bool wide, std::uint64_t imageBase) {
   return spec;
 }
 
+std::size_t rvaToFileOffset(const PeImage& image, std::uint32_t rva) {
+  const std::uint16_t count = static_cast<std::uint16_t>(image.bytes[image.ntOffset + 6] | image.bytes[image.ntOffset + 7] << 8);
+  for (std::uint16_t index = 0; index < count; ++index) {
+    const std::uint8_t* header = image.bytes.data() + image.sectionTableOffset + index * 40;
+    const std::uint32_t virtualAddress = get32(header + 12);
+    if (rva >= virtualAddress && rva - virtualAddress < get32(header + 16)) {
+      return get32(header + 20) + (rva - virtualAddress);
+    }
+  }
+  return rva;  // in the headers
+}
+
 void put16(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint16_t value) {
   std::memcpy(bytes.data() + offset, &value, sizeof value);
 }

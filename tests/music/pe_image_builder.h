@@ -84,6 +84,9 @@ PeImage buildPeImage(const PeImageSpec& spec);
 // without raw data, an import by name and one by ordinal, two exports.
 PeImageSpec sampleImageSpec(bool wide, std::uint64_t imageBase);
 
+// Where an image's byte at rva lies in its file (an offset into bytes).
+std::size_t rvaToFileOffset(const PeImage& image, std::uint32_t rva);
+
 void put16(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint16_t value);
 void put32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value);
 void put64(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint64_t value);
