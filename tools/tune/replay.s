@@ -153,13 +153,15 @@ play:
     rts
 
 | Chip access: a register is selected at 0xFF8800 and written at 0xFF8802.
+| Only plain writes reach the chip: clr would read the data port first.
 silenceChip:
     movea.w #0x8800,a1
     move.b  #7,(a1)
     move.b  #0xFF,2(a1)
+    moveq   #0,d1
     moveq   #8,d0
 1:  move.b  d0,(a1)
-    clr.b   2(a1)
+    move.b  d1,2(a1)
     addq.b  #1,d0
     cmp.b   #11,d0
     bne     1b
