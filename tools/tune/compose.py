@@ -3,7 +3,7 @@
 into the replay routine's data, assembles the routine (replay.s) and writes the SNDH file,
 zero-padded to its fixed length.
 
-    compose.py [--out FILE] [--report]
+    compose.py [--out FILE] [--report] [--check]
 
 Score format, one statement a line; a word starting with '#' starts a comment:
     speed 6              ticks (of 1/50 s) per row; several values alternate row by row (swing)
@@ -16,7 +16,8 @@ Score format, one statement a line; a word starting with '#' starts a comment:
         slide N                     period change added up every tick (positive = lower)
         buzzer SHIFT SHAPE          envelope period = tone period >> SHIFT, R13 shape
     drum TOKEN INSTRUMENT NOTE      TOKEN in a pattern plays NOTE on INSTRUMENT
-    pattern NAME INSTRUMENT         then indented events, rows given after ':' (sticky):
+    pattern NAME INSTRUMENT         then indented events, rows given after ':' (sticky);
+                                    a pattern starts with no chord and no attenuation:
         c5:4 f#4 bb3   note        r rest        - tie        @NAME instrument
         ~g5/3  glide to g5 over 3 ticks          ^g5 change pitch without a new attack
         {47}   cycle +0 +4 +7 each tick ({} off)  v2 take 2 off the level
@@ -27,6 +28,7 @@ Score format, one statement a line; a word starting with '#' starts a comment:
 import argparse
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -43,6 +45,7 @@ CLOCK = 2_000_000
 NOTE_COUNT = 96  # C1 .. B8
 A4_NOTE = 45
 TOOL_PREFIX = "m68k-linux-gnu-"
+SKIPPED = 77  # exit code of --check without the assembler
 
 EV_REST, EV_TIE, EV_INSTR, EV_PORTA, EV_END, EV_CHORD, EV_ATTEN, EV_LEGATO = range(0x60, 0x68)
 ESCAPE = 0x80
@@ -166,7 +169,8 @@ def parse_setting(inst, words, where):
 
 def compile_pattern(tune, lines, instrument, where):
     """Pattern events -> (bytes, ticks, rows)."""
-    out = bytearray([EV_INSTR, 0])
+    # A pattern starts from a known voice setting: its instrument, no chord, no attenuation.
+    out = bytearray([EV_INSTR, 0, EV_CHORD, 0, EV_ATTEN, 0])
     fixups = [(1, instrument)]  # byte positions holding instrument names
     current = instrument
     rows = 1
@@ -468,13 +472,23 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--out", default=os.path.join(HERE, "..", "..", "assets", "data", "tuneFile.sndh"))
     parser.add_argument("--report", action="store_true", help="print each tune's length")
+    parser.add_argument("--check", action="store_true",
+                        help="only compare the built file with --out; exit 1 if they differ")
     args = parser.parse_args()
+    if shutil.which(TOOL_PREFIX + "as") is None:
+        print(f"compose.py: {TOOL_PREFIX}as not found (Debian binutils-m68k-linux-gnu)", file=sys.stderr)
+        sys.exit(SKIPPED)
     try:
         tunes = [read_score(os.path.join(HERE, "scores", f"tune{i:02d}.txt")) for i in range(1, TUNE_COUNT + 1)]
         lengths = [timing(t) for t in tunes]
         content, code_size, data_size = build_file(tunes)
     except (ScoreError, OSError) as e:
         sys.exit(f"compose.py: {e}")
+    if args.check:
+        with open(args.out, "rb") as f:
+            if f.read() != content:
+                sys.exit(f"compose.py: {args.out} is not what the scores build: run compose.py")
+        return
     with open(args.out, "wb") as f:
         f.write(content)
     if args.report:

@@ -287,7 +287,7 @@ def main():
             loops_at.append(i)
         if args.registers:
             print(i, frames[-1])
-    pcm = np.clip(render(frames) * 32767 * 1.4, -32768, 32767).astype("<i2")
+    pcm = np.clip(render(frames) * 32767, -32768, 32767).astype("<i2")
     with wave.open(args.out, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
