@@ -28,9 +28,8 @@ class LongLines : public ::testing::Test {
   void SetUp() override { startMainScreenEffects(); }
 };
 
-}  // namespace
-
-TEST_F(LongLines, PassesAndFirstSteps) {
+// The first two passes of each line: the first steps, and the frames in which pos wraps.
+void checkPasses() {
   const std::vector<Pass> passes = {
       {"extra", &extraLine, drawExtraLine, 1, {16, 24, 32}, 64576, 64576},
       {"guest", &guestLine, drawGuestLine, 0, {8, 12, 16}, 32784, 32780},
@@ -54,6 +53,21 @@ TEST_F(LongLines, PassesAndFirstSteps) {
     EXPECT_EQ(steps, p.firstSteps);
     EXPECT_EQ(wraps, (std::vector<int>{p.firstPassFrames, frames}));
   }
+}
+
+}  // namespace
+
+TEST_F(LongLines, PassesOfMadeUpTexts) {
+  checkPasses();
+}
+
+TEST_F(LongLines, PassesOfTheEmbeddedTexts) {
+  if (!startWithCatalogueTexts()) {
+    GTEST_SKIP() << "texts not embedded";
+  }
+  ASSERT_EQ(extraText.size(), 8071u);
+  ASSERT_EQ(guestText.size(), 8194u);
+  checkPasses();
 }
 
 TEST(GuestGlyph, FollowsTheFontsOddCases) {

@@ -120,9 +120,24 @@ TEST_F(BankFonts, RealGuestFontShowsItsCells) {
     }
     return static_cast<int>(std::count_if(region.begin(), region.end(), [](Colour c) { return c != 0; }));
   };
-  EXPECT_GT(sameAsRegion(7026, 1, 0), 0) << "capital A";
-  EXPECT_GT(sameAsRegion(7078, 3, 0), 0) << "digit 0";
-  EXPECT_EQ(sameAsRegion(7104, 3, 26), 0) << "blank";
+  struct Case {
+    SpriteNo quad;
+    int row, column;
+    bool ink;
+    const char* what;
+  };
+  const Case cases[] = {
+      {7026, 1, 0, true, "capital A"},       {7078, 3, 0, true, "digit 0"},
+      {7085, 3, 7, true, "digit 7"},         {7063, 2, 11, true, "<"},
+      {7064, 2, 12, true, ">"},              {7084, 3, 6, false, "the place of 6"},
+      {7086, 3, 8, false, "the place of 8"}, {7087, 3, 9, false, "the place of 9"},
+      {7100, 3, 22, false, "the space"},     {7104, 3, 26, false, "the last cell"},
+  };
+  for (const Case& c : cases) {
+    const int ink = sameAsRegion(c.quad, c.row, c.column);
+    ASSERT_NE(ink, -1) << c.what;
+    EXPECT_EQ(ink > 0, c.ink) << c.what;
+  }
 }
 
 TEST_F(BankFonts, RealRoleFontLastCellIsBackgroundThenBlack) {
