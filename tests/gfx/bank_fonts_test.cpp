@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,28 @@ TEST_F(BankFonts, NoQuadsOutsideTheFontRanges) {
   EXPECT_TRUE(existing(1000, 1038, quadExists).empty());
   EXPECT_TRUE(existing(1900, 1999, quadExists).empty());
   EXPECT_TRUE(existing(2100, 3999, quadExists).empty());
+}
+
+TEST_F(BankFonts, PicturesOfOtherSizesStayWithinTheirNumbers) {
+  struct Case {
+    const char* what;
+    void (*build)(std::span<const std::uint8_t>);
+    std::vector<std::uint8_t> picture;
+    int first, last; // the font's numbers
+    int made;        // how many cells the picture gives
+  };
+  const Case cases[] = {
+      {"wide role font", buildRoleFont, standInFont(1200, 16, 16, 75, 1), 1000, 1038, 39},
+      {"narrow role font", buildRoleFont, standInFont(40, 16, 16, 3, 1), 1000, 1038, 3},
+      {"wide extra font", buildExtraFont, standInFont(4000, 32, 32, 125, 1), 2000, 2099, 100},
+      {"missing extra font", buildExtraFont, {}, 2000, 2099, 1},
+  };
+  for (const Case& c : cases) {
+    openTestScreen();
+    c.build(c.picture);
+    EXPECT_EQ(existing(900, 3100, spriteExists), existing(c.first, c.first + c.made - 1, [](int) { return true; }))
+        << c.what;
+  }
 }
 
 TEST_F(BankFonts, RealGuestFontShowsItsCells) {
