@@ -15,7 +15,6 @@ constexpr int kNameCellWidth = 64;
 constexpr int kNameCellHeight = 48;
 constexpr int kSheetColumns = 10;
 constexpr int kLastSheetGlyph = 70; // character code 102
-constexpr int kMarkerGlyph = kMarkerCode - ' ';
 
 constexpr int kRoleRow = 224;
 constexpr SpriteNo kFirstRoleGlyph = 1000;
@@ -46,29 +45,13 @@ void consumeMarker() {
   removeMarker(roleText, roleLine.pos + 1);
 }
 
+// The big-font sheet's cell for a character code; codes outside 32-102 draw the space.
 int sheetGlyph(int code) {
   const int glyph = code - ' ';
   return glyph < 0 || glyph > kLastSheetGlyph ? 0 : glyph;
 }
 
-// Role font: a-z, then the few capitals and the parentheses the captions use.
-int roleGlyph(int code) {
-  switch (code) {
-    case 'C': return 34;
-    case 'A': return 33;
-    case 'F': return 32;
-    case 'T': return 31;
-    case ')': return 30;
-    case '(': return 29;
-    case 'L': return 28;
-    case 'S': return 27;
-    case 'R': return 26;
-    default: break;
-  }
-  const int glyph = code - 'a';
-  return glyph < 0 ? kBlankRoleGlyph : glyph;
-}
-
+// The wrap: both texts get their markers back and the role line starts again.
 void restartTexts() {
   nameText = nameTextOriginal;
   nameLine.limit = textLength(nameText);
@@ -101,7 +84,7 @@ void initRoleLine() {
 
 void drawNameScroller() {
   drawScrollLine(nameLine, kNameRow, [](int, int code, int x, int row) {
-    if (code - ' ' == kMarkerGlyph) {
+    if (code == kMarkerCode) {
       consumeMarker();
     }
     const int glyph = sheetGlyph(code);
@@ -113,6 +96,23 @@ void drawNameScroller() {
   if (advanceScrollLine(nameLine)) {
     restartTexts();
   }
+}
+
+int roleGlyph(int code) {
+  switch (code) {
+    case 'C': return 34;
+    case 'A': return 33;
+    case 'F': return 32;
+    case 'T': return 31;
+    case ')': return 30;
+    case '(': return 29;
+    case 'L': return 28;
+    case 'S': return 27;
+    case 'R': return 26;
+    default: break;
+  }
+  const int glyph = code - 'a';
+  return glyph < 0 ? kBlankRoleGlyph : glyph;
 }
 
 void drawRoleLine() {

@@ -19,3 +19,6 @@ void initRoleLine();
 void drawNameScroller();
 // Draws the role line and advances it unless a marker holds it.
 void drawRoleLine();
+// The role font's glyph for a character code; 37 is the blank. Codes above 'z' keep
+// code - 'a', which past glyph 38 names no sprite.
+int roleGlyph(int code);
