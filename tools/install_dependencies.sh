@@ -10,6 +10,7 @@ packages=(
   g++-mingw-w64-x86-64
   clang libclang-rt-14-dev
   xvfb xdotool
+  python3-pil python3-numpy
 )
 
 missing=()
