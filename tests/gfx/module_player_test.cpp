@@ -4,25 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <cstdint>
 #include <vector>
 
 #include "assets/catalogue.h"
 #include "gfx/headless/headless_control.h"
 #include "gfx/services.h"
+#include "tests/thread_count.h"
 
 namespace {
-
-int threadCount() {
-  int count = 0;
-  if (DIR* tasks = opendir("/proc/self/task")) {
-    while (const dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.' ? 1 : 0;
-    closedir(tasks);
-  }
-  return count;
-}
 
 class ModulePlayer : public testing::Test {
  protected:

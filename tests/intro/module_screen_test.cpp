@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -16,17 +14,9 @@
 #include "gfx/bank/sprite_bank.h"
 #include "gfx/headless/headless_control.h"
 #include "gfx/inspect.h"
+#include "tests/thread_count.h"
 
 namespace {
-
-int threadCount() {
-  int count = 0;
-  if (DIR* tasks = opendir("/proc/self/task")) {
-    while (const dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.' ? 1 : 0;
-    closedir(tasks);
-  }
-  return count;
-}
 
 class ModuleScreen : public testing::Test {
  protected:
