@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "gfx/bank/sprite_bank.h"
+#include "gfx/headless/headless_control.h"
+#include "gfx/inspect.h"
 #include "gfx/services.h"
 
 namespace {
@@ -14,7 +17,8 @@ namespace {
 class DocumentLine : public testing::Test {
  protected:
   void SetUp() override {
-    initServices();
+    headlessReset();
+    headlessStartServices();
     initShellGlobals();
     documentText = std::string(1000, 'a');
     initDocumentLine();
@@ -72,6 +76,33 @@ TEST_F(DocumentLine, PassesOverTheTextIn2002Frames) {
   EXPECT_EQ(wraps[3], 2004);
   EXPECT_EQ(wraps[5], 2004 + 2002);
   EXPECT_EQ(documentLine.x, -16);
+}
+
+// Frame 1 at row 416 with x = 0, so cell 1 at x = 16; frame 2 at row 415, x = -8.
+TEST_F(DocumentLine, DrawsItsGlyphQuadsAtTheLinesRowAndOffset) {
+  buildDocumentFont();
+  documentText = "b" + std::string(999, 'a');
+  struct Case {
+    int row;
+    int left;
+    SpriteNo firstGlyph;
+  };
+  for (const Case c : {Case{416, 16, 4001}, Case{415, 8, 4001}}) {
+    clearBackBuffer(0);
+    drawDocumentLine();
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        const SpriteNo glyph = x < 16 ? c.firstGlyph : 4000;
+        const Colour expected = spritePixel(glyph, x % 16, y);
+        ASSERT_EQ(screenPixel(c.left + x, c.row + y), expected) << c.row << ": " << x << "," << y;
+      }
+    }
+    // Nothing above or below the line's 16 rows.
+    for (int x = 0; x < 640; ++x) {
+      ASSERT_EQ(screenPixel(x, c.row - 1), 0u);
+      ASSERT_EQ(screenPixel(x, c.row + 16), 0u);
+    }
+  }
 }
 
 TEST(DocumentGlyph, MapsEveryCharacterOfTheFontAndBlanksTheRest) {
