@@ -3,6 +3,8 @@
 // the detach, waveOut playback through the host's stand-ins, and nothing left behind.
 #include <gtest/gtest.h>
 
+#include "gfx/headless/headless_control.h"
+
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -123,6 +125,8 @@ TEST_F(LoaderDll, DetachEndsTheModulesThread) {
 }
 
 TEST_F(LoaderDll, PlaysThroughTheWaveOutStandIns) {
+  headlessReset();
+  headlessSetSoundAvailable(false);
   MappedModule* module = mapModule(image);
   ASSERT_NE(module, nullptr);
   const auto start = std::chrono::steady_clock::now();
