@@ -7,13 +7,17 @@
 #include "gfx/platform.h"
 #include "gfx/sprite_registry.h"
 
+namespace {
+
+constexpr int kMainWindowId = 1;
+constexpr NativeHandle kMainWindowHandle = 0x57'494e; // the one window's handle
+
+}  // namespace
+
 Screen screen;
 std::vector<Pixel> backBuffer;
 
 namespace {
-
-constexpr int kMainWindowId = 1;
-constexpr NativeHandle kMainWindowHandle = 0x57'494e;
 
 bool windowOpen = false;
 
