@@ -2,18 +2,20 @@
 // buffer that every frame is composed in.
 #include "gfx/display.h"
 
-#include <algorithm>
-
 #include "gfx/platform.h"
 #include "gfx/sprite_registry.h"
+
+namespace {
+
+constexpr int kMainWindowId = 1;
+constexpr NativeHandle kMainWindowHandle = 0x57'494e; // the one window's handle
+
+}  // namespace
 
 Screen screen;
 std::vector<Pixel> backBuffer;
 
 namespace {
-
-constexpr int kMainWindowId = 1;
-constexpr NativeHandle kMainWindowHandle = 0x57'494e;
 
 bool windowOpen = false;
 
@@ -125,5 +127,5 @@ int pumpWindowEvents() {
 }
 
 void clearBackBuffer(Colour colour) {
-  std::fill(backBuffer.begin(), backBuffer.end(), toPixel(colour));
+  fillCanvas(screenCanvas(), {0, 0, kScreenWidth, kScreenHeight}, toPixel(colour));
 }
