@@ -68,7 +68,7 @@ def makeBootScreenPicture():
 
 def makeMenuLinePicture():
     image = blankPicture(640, 26)
-    drawPixelText(image, 10, 6, "1 TIDEPOOL", 1)
+    drawPixelText(image, 10, 6, "1 HERMIT HURRY", 1)
     pixelLineCentred(image, 320, 4, "SPACE  READ THE DOCUMENT", 1, scale=1)
     pixelLineCentred(image, 320, 15, "M  CHANGE THE MUSIC", 1, scale=1)
     title = "BRINEMARK CD# 53"
