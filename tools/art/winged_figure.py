@@ -111,7 +111,8 @@ def makeWingedFigurePicture():
     beak(canvas, xs, ys, (centre[0] - 42, centre[1] - 64), centre[0] - 14, 8, 0.8)
     eye = numpy.hypot(xs - (centre[0] - 7), ys - (centre[1] - 74)) < 3.2
     canvas[eye] = 0.0
-    canvas[BAND_TOP:] = 0
+    # The foot fades into the black band where the document line bobs.
+    canvas *= numpy.clip((BAND_TOP - ys) / 40.0, 0, 1)
     # The corner that holds the lettering fades to black, so no feather tip crosses it.
     reach = numpy.hypot(xs / CORNER[0], ys / CORNER[1])
     canvas *= numpy.clip((reach - 1.0) / 0.3, 0, 1)
