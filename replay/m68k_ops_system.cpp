@@ -52,9 +52,9 @@ void opStop(Cpu& cpu) {
     privilegeViolation(cpu);
     return;
   }
-  uint16_t sr = cpu.irc;
-  setSr(cpu, sr);
-  prefetchNext(cpu);
+  // The queue keeps STOP and its immediate; the word after them is read and dropped.
+  setSr(cpu, cpu.irc);
+  readWord(cpu, cpu.pc, true);
   if (cpu.fault) return;
   cpu.stopped = true;
 }
