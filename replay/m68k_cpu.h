@@ -57,7 +57,7 @@ struct Cpu {
   bool traceActive;  // trace was on at the start of the current instruction
   bool inGroup0;     // a bus or address error is being stacked: another one halts
   bool inException;  // processing an exception (the status word's I/N bit)
-  bool exceptionTaken;  // the current instruction raised an exception (no trace after it)
+  int exceptionTaken;   // vector of an exception the current instruction raised, or 0
   bool nmiTaken;        // level 7 is edge-triggered: taken once per rise
   uint32_t instructionAddress;  // address of the executing opcode
   int32_t faultPcOffset;        // a group-0 frame's PC, relative to pc at the fault
