@@ -81,7 +81,7 @@ void init(Cpu& cpu, const Bus& bus) {
   cpu.ir = cpu.irc = 0;
   cpu.ipl = 0;
   cpu.halted = cpu.stopped = cpu.fault = cpu.busErrorPending = false;
-  cpu.traceActive = cpu.inGroup0 = cpu.inException = cpu.nmiTaken = false;
+  cpu.inGroup0 = cpu.inException = cpu.nmiTaken = false;
   cpu.exceptionTaken = 0;
   cpu.instructionAddress = 0;
   cpu.faultPcOffset = 0;
@@ -122,9 +122,9 @@ int step(Cpu& cpu) {
     idle(cpu, 4);
     return static_cast<int>(cpu.cycles - start);
   }
-  cpu.traceActive = (cpu.sr & kTrace) != 0;
+  bool traced = (cpu.sr & kTrace) != 0;  // T as the instruction starts
   dispatch(cpu);
-  if (cpu.traceActive && !cpu.fault && !cpu.halted && tracesAfter(cpu.exceptionTaken)) takeTrace(cpu);
+  if (traced && !cpu.fault && !cpu.halted && tracesAfter(cpu.exceptionTaken)) takeTrace(cpu);
   return static_cast<int>(cpu.cycles - start);
 }
 
