@@ -1,6 +1,7 @@
 // Maps the real test DLL with the Linux platform: two mappings at once (the second one
 // relocated), exports called through the Windows x64 convention, its worker thread ended by
-// the detach, waveOut playback through the host's stand-ins, and nothing left behind.
+// the detach, waveOut playback through the host's stand-ins with and without a sound
+// device, and nothing left behind.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "gfx/headless/headless_control.h"
 #include "music/host_handles.h"
 #include "music/host_libraries.h"
 #include "music/linux_virtual_memory.h"
@@ -63,6 +65,7 @@ bool waitFor(const auto& condition) {
 class LoaderDll : public testing::Test {
  protected:
   void SetUp() override {
+    headlessReset();
     initModuleLoader();
     if (std::strlen(LOADER_TEST_MODULE) == 0) {
       GTEST_SKIP() << "no mingw-w64 cross compiler to build the test DLL";
@@ -122,15 +125,37 @@ TEST_F(LoaderDll, DetachEndsTheModulesThread) {
   expectNothingLeft();
 }
 
-TEST_F(LoaderDll, PlaysThroughTheWaveOutStandIns) {
+TEST_F(LoaderDll, PlaysIntoTheVoidAtRealTimeWithoutASoundDevice) {
+  headlessSetSoundAvailable(false);
   MappedModule* module = mapModule(image);
   ASSERT_NE(module, nullptr);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(exported<PlayEntry>(module, "playSilence")(6), 6);
-  // With no sound device the buffers (10 ms each) still come back at real time.
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+  EXPECT_EQ(exported<PlayEntry>(module, "playPattern")(6), 6);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));  // six 10 ms buffers
   unmapModule(module);
   expectNothingLeft();
+}
+
+TEST_F(LoaderDll, PlaysEveryBufferInOrderThroughTheChipOutput) {
+  headlessSetClock(HeadlessClock::realtime);
+  MappedModule* module = mapModule(image);
+  ASSERT_NE(module, nullptr);
+  constexpr int kRounds = 6;
+  EXPECT_EQ(exported<PlayEntry>(module, "playPattern")(kRounds), kRounds);
+  unmapModule(module);
+  expectNothingLeft();
+  // Where the feeder fell behind the output played silence; the sound itself is complete.
+  std::vector<std::int16_t> expected;
+  for (int buffer = 0; buffer < kRounds; ++buffer) {
+    expected.insert(expected.end(), 441 * 2, static_cast<std::int16_t>(100 * (buffer + 1)));
+  }
+  std::vector<std::int16_t> played;
+  for (const std::int16_t sample : headlessSoundRecording("chip")) {
+    if (sample != 0) {
+      played.push_back(sample);
+    }
+  }
+  EXPECT_EQ(played, expected);
 }
 
 }  // namespace
