@@ -45,14 +45,6 @@ struct Buffer {
   bool done() const { return (header.flags & win32::kHeaderDone) != 0; }
 };
 
-bool waitUntil(const auto& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!condition() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return condition();
-}
-
 class HostWinmm : public testing::Test {
  protected:
   void SetUp() override {
