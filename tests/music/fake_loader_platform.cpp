@@ -241,6 +241,12 @@ void initFakeLoaderPlatform() {
   loaderPlatform = &fakeLoaderPlatform;
 }
 
+void initSamplePlatform() {
+  initFakeLoaderPlatform();
+  fakePlatform.libraries = {{"first.dll", {{"alpha", kFunctionAlpha}}, {{7, kFunctionSeven}}},
+                            {"second.dll", {{"beta", kFunctionBeta}}, {}}};
+}
+
 std::uintptr_t fakeSlotBase(int slot) { return reinterpret_cast<std::uintptr_t>(slotArena()) + slot * kFakeSlotSize; }
 
 std::vector<PlatformCall> fakeCalls(PlatformOperation operation) {

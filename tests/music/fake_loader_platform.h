@@ -44,8 +44,16 @@ constexpr std::size_t kFakeSlotSize = 1u << 20;
 extern FakePlatformState fakePlatform;
 extern const LoaderPlatform fakeLoaderPlatform;
 
+// What the sample image (sampleImageSpec) imports: first.dll's alpha and ordinal 7,
+// second.dll's beta.
+constexpr std::uintptr_t kFunctionAlpha = 0x7100;
+constexpr std::uintptr_t kFunctionSeven = 0x7207;
+constexpr std::uintptr_t kFunctionBeta = 0x7300;
+
 // Clears the state and puts the fake in place of the loader's platform.
 void initFakeLoaderPlatform();
+// The same, with the libraries that the sample image imports.
+void initSamplePlatform();
 std::uintptr_t fakeSlotBase(int slot);
 // The calls of one kind, in order.
 std::vector<PlatformCall> fakeCalls(PlatformOperation operation);
