@@ -77,6 +77,7 @@ void modifyMemory(Cpu& cpu, uint32_t src) {
   cpu.faultPcOffset = readLag<M, Size>();
   uint32_t dst = readSized<Size>(cpu, address);
   if (cpu.fault) return;
+  postIncrementLong<M, Size>(cpu, cpu.ir & 7);
   uint32_t result = Op::template apply<Size>(cpu, dst, src);
   prefetchNext(cpu);
   if (cpu.fault) return;

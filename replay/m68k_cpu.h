@@ -60,7 +60,7 @@ struct Cpu {
   bool exceptionTaken;  // the current instruction raised an exception (no trace after it)
   bool nmiTaken;        // level 7 is edge-triggered: taken once per rise
   uint32_t instructionAddress;  // address of the executing opcode
-  int16_t faultPcOffset;        // a group-0 frame's PC, relative to pc at the fault
+  int32_t faultPcOffset;        // a group-0 frame's PC, relative to pc at the fault
   uint64_t cycles;   // total clock cycles run
   Bus bus;
 };

@@ -16,11 +16,13 @@ void jumpToVector(Cpu& cpu, int vector) {
   uint32_t handler = readLong(cpu, static_cast<uint32_t>(vector) * 4);
   if (cpu.fault) return;
   cpu.pc = handler;
-  cpu.ir = readWord(cpu, cpu.pc, true);
+  uint16_t opcode = readWord(cpu, cpu.pc, true);
   if (cpu.fault) return;
+  cpu.ir = opcode;
   idle(cpu, 2);
-  cpu.irc = readWord(cpu, cpu.pc + 2, true);
+  uint16_t next = readWord(cpu, cpu.pc + 2, true);
   if (cpu.fault) return;
+  cpu.irc = next;
   cpu.pc += 4;
 }
 
@@ -57,7 +59,7 @@ void raiseGroup0(Cpu& cpu, int vector, uint32_t address, int access, bool progra
   int space = program ? programSpace(cpu) : dataSpace(cpu);
   uint16_t status = static_cast<uint16_t>((cpu.ir & 0xFFE0) | (access == kRead ? 0x10 : 0) |
                                           (cpu.inException ? 0x08 : 0) | space);
-  uint32_t framePc = cpu.pc + static_cast<uint32_t>(static_cast<int32_t>(cpu.faultPcOffset));
+  uint32_t framePc = cpu.pc + static_cast<uint32_t>(cpu.faultPcOffset);
   cpu.cycles += 4 + 8;
   cpu.inException = true;
   // The faulting access must not abort the stacking that follows.

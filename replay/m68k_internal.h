@@ -129,22 +129,13 @@ inline void writeLong(Cpu& cpu, uint32_t address, uint32_t value) {
   writeWord(cpu, address + 2, static_cast<uint16_t>(value));
 }
 
-// Long writes through -(An) store the low word first.
-inline void writeLongDescending(Cpu& cpu, uint32_t address, uint32_t value) {
-  if (address & 1) [[unlikely]] {
-    raiseGroup0(cpu, kVectorAddressError, address, kWrite, false);
-    return;
-  }
-  writeWord(cpu, address + 2, static_cast<uint16_t>(value));
-  if (cpu.fault) return;
-  writeWord(cpu, address, static_cast<uint16_t>(value >> 16));
-}
-
 // Prefetch queue: IR is the executing opcode, IRC the word after it, pc the next fetch.
 // Consumes IRC as an extension word and refills it.
 inline uint16_t fetchWord(Cpu& cpu) {
   uint16_t word = cpu.irc;
-  cpu.irc = readWord(cpu, cpu.pc, true);
+  uint16_t next = readWord(cpu, cpu.pc, true);
+  if (cpu.fault) return 0;
+  cpu.irc = next;
   cpu.pc += 2;
   return word;
 }
@@ -158,19 +149,32 @@ inline uint32_t fetchLong(Cpu& cpu) {
 // The last bus cycle of most instructions: the next opcode moves into IR and the word
 // after it is fetched.
 inline void prefetchNext(Cpu& cpu) {
-  cpu.ir = cpu.irc;
-  cpu.irc = readWord(cpu, cpu.pc, true);
+  uint16_t opcode = cpu.irc;
+  uint16_t next = readWord(cpu, cpu.pc, true);
+  if (cpu.fault) return;
+  cpu.ir = opcode;
+  cpu.irc = next;
   cpu.pc += 2;
 }
 
-// Refills both words from a new pc (jumps, exceptions): two fetches with the usual
-// two-clock gap of a branch in between left to the caller.
+// Refills both words from pc (jumps, exceptions).
 inline void fillPrefetch(Cpu& cpu) {
-  cpu.ir = readWord(cpu, cpu.pc, true);
+  uint16_t opcode = readWord(cpu, cpu.pc, true);
   if (cpu.fault) return;
+  cpu.ir = opcode;
   cpu.pc += 2;
-  cpu.irc = readWord(cpu, cpu.pc, true);
+  uint16_t next = readWord(cpu, cpu.pc, true);
+  if (cpu.fault) return;
+  cpu.irc = next;
   cpu.pc += 2;
+}
+
+// Continues at `target`: fetches IR and IRC from there. A fault on the fetch shows
+// `framePc` in its frame.
+inline void jumpWithFrame(Cpu& cpu, uint32_t target, uint32_t framePc) {
+  cpu.faultPcOffset = static_cast<int32_t>(framePc - target);
+  cpu.pc = target;
+  fillPrefetch(cpu);
 }
 
 // Sizes in bytes and their masks and sign bits.
@@ -215,8 +219,9 @@ inline uint32_t effectiveAddress(Cpu& cpu, int reg) {
   if constexpr (M == kIndirect) {
     return cpu.a[reg];
   } else if constexpr (M == kPostInc) {
+    // A long access increments only once it has succeeded: see postIncrementLong().
     uint32_t address = cpu.a[reg];
-    cpu.a[reg] += stepFor<Size>(reg);
+    if constexpr (Size != 4) cpu.a[reg] += stepFor<Size>(reg);
     return address;
   } else if constexpr (M == kPreDec) {
     if constexpr (preDecGap) idle(cpu, 2);
@@ -247,6 +252,12 @@ inline uint32_t effectiveAddress(Cpu& cpu, int reg) {
   }
 }
 
+// The deferred (An)+ step of a long access, once the access has gone through.
+template <int M, int Size>
+inline void postIncrementLong(Cpu& cpu, int reg) {
+  if constexpr (M == kPostInc && Size == 4) cpu.a[reg] += 4;
+}
+
 template <int Size>
 inline uint32_t readSized(Cpu& cpu, uint32_t address, bool program = false) {
   if constexpr (Size == 1) return readByte(cpu, address);
@@ -272,7 +283,7 @@ constexpr bool isProgramMode(int m) { return m == kPcDisp || m == kPcIndex; }
 // Reads a source operand of any mode (the value is masked to Size).
 // How far a group-0 frame's PC lags the fetch pointer when reading an operand faults.
 template <int M, int Size>
-constexpr int16_t readLag() {
+constexpr int32_t readLag() {
   if constexpr (M == kPreDec) return Size == 4 ? -2 : 0;
   else if constexpr (M == kDisp || M == kIndex || M == kPcDisp || M == kPcIndex) return -4;
   else return -2;
@@ -287,7 +298,9 @@ inline uint32_t readOperand(Cpu& cpu, int reg) {
     uint32_t address = effectiveAddress<M, Size>(cpu, reg);
     if (cpu.fault) return 0;
     cpu.faultPcOffset = readLag<M, Size>();
-    return readSized<Size>(cpu, address, isProgramMode(M));
+    uint32_t value = readSized<Size>(cpu, address, isProgramMode(M));
+    if (!cpu.fault) postIncrementLong<M, Size>(cpu, reg);
+    return value;
   }
 }
 
@@ -392,6 +405,14 @@ constexpr bool isControlMode(int m) { return m == kIndirect || (m >= kDisp && m 
         F<3 __VA_OPT__(, ) __VA_ARGS__>, F<4 __VA_OPT__(, ) __VA_ARGS__>, F<5 __VA_OPT__(, ) __VA_ARGS__>, \
         F<6 __VA_OPT__(, ) __VA_ARGS__>, F<7 __VA_OPT__(, ) __VA_ARGS__>, F<8 __VA_OPT__(, ) __VA_ARGS__>, \
         F<9 __VA_OPT__(, ) __VA_ARGS__>, F<10 __VA_OPT__(, ) __VA_ARGS__>, F<11 __VA_OPT__(, ) __VA_ARGS__> \
+  }
+
+// The same with the mode as the last template argument.
+#define M68K_MODES_LAST(F, ...)                                                              \
+  {                                                                                          \
+    F<__VA_ARGS__, 0>, F<__VA_ARGS__, 1>, F<__VA_ARGS__, 2>, F<__VA_ARGS__, 3>, F<__VA_ARGS__, 4>, \
+        F<__VA_ARGS__, 5>, F<__VA_ARGS__, 6>, F<__VA_ARGS__, 7>, F<__VA_ARGS__, 8>,             \
+        F<__VA_ARGS__, 9>, F<__VA_ARGS__, 10>, F<__VA_ARGS__, 11>                               \
   }
 
 }  // namespace m68k

@@ -39,11 +39,10 @@ void opExtendedRegister(Cpu& cpu) {
 template <int Size>
 uint32_t readPreDecrement(Cpu& cpu, int reg) {
   if constexpr (Size == 4) {
-    cpu.a[reg] -= 2;
-    uint32_t low = readWord(cpu, cpu.a[reg]);
+    uint32_t low = readWord(cpu, cpu.a[reg] - 2);
     if (cpu.fault) return 0;
-    cpu.a[reg] -= 2;
-    uint32_t high = readWord(cpu, cpu.a[reg]);
+    uint32_t high = readWord(cpu, cpu.a[reg] - 4);
+    cpu.a[reg] -= 4;
     return (high << 16) | low;
   } else {
     cpu.a[reg] -= stepFor<Size>(reg);
@@ -77,10 +76,11 @@ void opExtendedMemory(Cpu& cpu) {
 template <int Size>
 void opCmpm(Cpu& cpu) {
   int ry = cpu.ir & 7, rx = (cpu.ir >> 9) & 7;
+  uint32_t srcAddress = effectiveAddress<kPostInc, Size>(cpu, ry);
   cpu.faultPcOffset = 0;
-  uint32_t src = readSized<Size>(cpu, cpu.a[ry]);
+  uint32_t src = readSized<Size>(cpu, srcAddress);
   if (cpu.fault) return;
-  cpu.a[ry] += stepFor<Size>(ry);
+  postIncrementLong<kPostInc, Size>(cpu, ry);
   uint32_t dst = readSized<Size>(cpu, cpu.a[rx]);
   if (cpu.fault) return;
   cpu.a[rx] += stepFor<Size>(rx);

@@ -7,9 +7,9 @@ namespace {
 
 // A group-0 frame's PC when the destination write of a MOVE faults.
 template <int Src, int Dst>
-constexpr int16_t moveWriteLag() {
-  int16_t lag = (Dst == kIndirect || Dst == kPostInc) ? 0 : -2;
-  if (isProgramMode(Src)) lag = static_cast<int16_t>(lag - 2);
+constexpr int32_t moveWriteLag() {
+  int32_t lag = (Dst == kIndirect || Dst == kPostInc) ? 0 : -2;
+  if (isProgramMode(Src)) lag -= 2;
   return lag;
 }
 
@@ -18,6 +18,7 @@ void opMove(Cpu& cpu) {
   uint32_t value = readOperand<Src, Size>(cpu, cpu.ir & 7);
   if (cpu.fault) return;
   int reg = (cpu.ir >> 9) & 7;
+
   if constexpr (Dst == kDataReg) {
     setLogicFlags<Size>(cpu, value);
     setDataReg<Size>(cpu, reg, value);
@@ -25,21 +26,40 @@ void opMove(Cpu& cpu) {
   } else if constexpr (Dst == kAddrReg) {
     cpu.a[reg] = static_cast<uint32_t>(signExtend<Size>(value));
     prefetchNext(cpu);
+  } else if constexpr (Dst == kPreDec && Size == 4) {
+    // Low word first; An moves only once the first write has gone through.
+    // The next opcode is fetched first but reaches IR only after the writes.
+    uint32_t address = cpu.a[reg] - 4;
+    setLogicFlags<4>(cpu, value);
+    uint16_t opcode = cpu.ir;
+    prefetchNext(cpu);
+    if (cpu.fault) return;
+    uint16_t next = cpu.ir;
+    cpu.ir = opcode;
+    cpu.faultPcOffset = moveWriteLag<Src, Dst>();
+    writeWord(cpu, address + 2, static_cast<uint16_t>(value));
+    if (cpu.fault) return;
+    cpu.a[reg] = address;
+    writeWord(cpu, address, static_cast<uint16_t>(value >> 16));
+    cpu.ir = next;
   } else if constexpr (Dst == kPreDec) {
     uint32_t address = effectiveAddress<Dst, Size, false>(cpu, reg);
     setLogicFlags<Size>(cpu, value);
     prefetchNext(cpu);
     if (cpu.fault) return;
     cpu.faultPcOffset = moveWriteLag<Src, Dst>();
-    if constexpr (Size == 4) writeLongDescending(cpu, address, value);
-    else writeSized<Size>(cpu, address, value);
+    writeSized<Size>(cpu, address, value);
   } else if constexpr (Dst <= kAbsLong) {
-    uint32_t address = effectiveAddress<Dst, Size, false>(cpu, reg);
+    // (An)+ steps only once the write has gone through.
+    uint32_t address = effectiveAddress<Dst == kPostInc ? kIndirect : Dst, Size, false>(cpu, reg);
     if (cpu.fault) return;
-    setLogicFlags<Size>(cpu, value);
+    // A long write that faults leaves the flags as they were.
+    if constexpr (Size != 4) setLogicFlags<Size>(cpu, value);
     cpu.faultPcOffset = moveWriteLag<Src, Dst>();
     writeSized<Size>(cpu, address, value);
     if (cpu.fault) return;
+    if constexpr (Dst == kPostInc) cpu.a[reg] += stepFor<Size>(reg);
+    setLogicFlags<Size>(cpu, value);
     prefetchNext(cpu);
   }
 }
