@@ -41,7 +41,7 @@ constexpr uint16_t kFaultBase = 0x100;
 constexpr uint16_t kResident[] = {
     0x4E91,                          // 00 callStub: jsr (a1)
     0x31FC, kCallDone, 0xFFF0,       // 02          move.w #1,port.w
-    0x4E72, 0x2300,                  // 08 idle:    stop #$2300
+    0x4E72, 0x2200,                  // 08 idle:    stop #$2200 (reads as move.l d0,d1 too)
     0x60FA,                          // 0C          bra.s idle
     0x31FC, kGemdosCall, 0xFFF0,     // 0E gemdos:  move.w #2,port.w
     0x600E,                          // 14          bra.s trapEnd
