@@ -97,8 +97,8 @@ void addStep(Synth& synth, int64_t sample, int32_t fraction, int32_t delta) {
   const int64_t index = first - synth.bufferStart;
   if (first < synth.emitted || index + kWidth > kCapacity + kWidth) return; // caller's bug
   const float scale = static_cast<float>(delta);
-  const float* table = residualTable[fraction];
-  float* out = synth.residual + index;
+  const float* __restrict table = residualTable[fraction];
+  float* __restrict out = synth.residual + index;
   for (int32_t k = 0; k < kWidth; ++k) out[k] += scale * table[k];
   synth.stepAt[sample - synth.bufferStart + (fraction == 0 ? 0 : 1)] += delta;
 }

@@ -101,6 +101,15 @@ uint64_t advanceCounter(uint32_t& count, uint32_t period, uint64_t ticks) {
   return 1 + rest / period;
 }
 
+// The same for a counter stepped to its next event at most: true when it fired.
+bool stepCounter(uint32_t& count, uint32_t period, uint32_t ticks) {
+  if (count >= period) count = period - 1;
+  count += ticks;
+  if (count < period) return false;
+  count = 0;
+  return true;
+}
+
 uint32_t ticksToFire(uint32_t count, uint32_t period) {
   return count >= period ? 1 : period - count;
 }
@@ -171,40 +180,69 @@ void initChip(Chip& chip) {
 }
 
 void runUntil(Chip& chip, uint64_t tick) {
+  if (tick <= chip.tick) return;
+  // Generators that can change the output are stepped from event to event; the others
+  // are brought up to date once at the end. Registers do not change in between.
+  const uint64_t begin = chip.tick;
+  uint32_t tonePeriods[kVoices];
+  bool toneLive[kVoices];
+  for (int32_t voice = 0; voice < kVoices; ++voice) {
+    tonePeriods[voice] = tonePeriod(chip, voice);
+    toneLive[voice] = toneEnabled(chip, voice) && voiceAudible(chip, voice);
+  }
+  const uint32_t noiseTicks = noisePeriod(chip);
+  const uint32_t envelopeTicks = envelopePeriod(chip);
+  const bool noiseLive = noiseMatters(chip);
+  const bool envelopeFollowed = envelopeMatters(chip);
+  bool envelopeLive = envelopeFollowed && !envelopeHolding(chip);
+
   while (chip.tick < tick) {
-    // Generators that cannot change the output are advanced in one go; the rest stop the
-    // span at their next event.
-    bool toneMatters[kVoices];
-    const bool noise = noiseMatters(chip);
-    const bool envelope = envelopeMatters(chip) && !envelopeHolding(chip);
     const uint64_t left = tick - chip.tick;
     uint32_t span = left > 0x10000000u ? 0x10000000u : static_cast<uint32_t>(left);
     for (int32_t voice = 0; voice < kVoices; ++voice) {
-      toneMatters[voice] = toneEnabled(chip, voice) && voiceAudible(chip, voice);
-      if (toneMatters[voice]) {
-        const uint32_t next = ticksToFire(chip.toneCount[voice], tonePeriod(chip, voice));
-        span = next < span ? next : span;
-      }
-    }
-    if (noise) {
-      const uint32_t next = ticksToFire(chip.noiseCount, noisePeriod(chip));
+      if (!toneLive[voice]) continue;
+      const uint32_t next = ticksToFire(chip.toneCount[voice], tonePeriods[voice]);
       span = next < span ? next : span;
     }
-    if (envelope) {
-      const uint32_t next = ticksToFire(chip.envelopeCount, envelopePeriod(chip));
+    if (noiseLive) {
+      const uint32_t next = ticksToFire(chip.noiseCount, noiseTicks);
+      span = next < span ? next : span;
+    }
+    if (envelopeLive) {
+      const uint32_t next = ticksToFire(chip.envelopeCount, envelopeTicks);
       span = next < span ? next : span;
     }
 
     chip.tick += span;
+    bool changed = false;
     for (int32_t voice = 0; voice < kVoices; ++voice) {
-      const uint64_t edges = advanceCounter(chip.toneCount[voice], tonePeriod(chip, voice), span);
-      chip.toneHigh[voice] = static_cast<uint8_t>(chip.toneHigh[voice] ^ (edges & 1));
+      if (toneLive[voice] && stepCounter(chip.toneCount[voice], tonePeriods[voice], span)) {
+        chip.toneHigh[voice] ^= 1;
+        changed = true;
+      }
     }
-    const uint64_t shifts = advanceCounter(chip.noiseCount, noisePeriod(chip), span);
-    if (noise && shifts) stepNoise(chip);
-    const uint64_t steps = advanceCounter(chip.envelopeCount, envelopePeriod(chip), span);
+    if (noiseLive && stepCounter(chip.noiseCount, noiseTicks, span)) {
+      stepNoise(chip);
+      changed = true;
+    }
+    if (envelopeLive && stepCounter(chip.envelopeCount, envelopeTicks, span)) {
+      stepEnvelope(chip, 1);
+      envelopeLive = !envelopeHolding(chip);
+      changed = true;
+    }
+    if (changed) emitOutput(chip);
+  }
+
+  const uint64_t elapsed = tick - begin;
+  for (int32_t voice = 0; voice < kVoices; ++voice) {
+    if (toneLive[voice]) continue;
+    const uint64_t edges = advanceCounter(chip.toneCount[voice], tonePeriods[voice], elapsed);
+    chip.toneHigh[voice] = static_cast<uint8_t>(chip.toneHigh[voice] ^ (edges & 1));
+  }
+  if (!noiseLive) advanceCounter(chip.noiseCount, noiseTicks, elapsed);
+  if (!envelopeFollowed) {
+    const uint64_t steps = advanceCounter(chip.envelopeCount, envelopeTicks, elapsed);
     if (steps) stepEnvelope(chip, steps);
-    emitOutput(chip);
   }
 }
 
