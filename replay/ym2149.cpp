@@ -114,12 +114,6 @@ uint32_t ticksToFire(uint32_t count, uint32_t period) {
   return count >= period ? 1 : period - count;
 }
 
-uint32_t amplitudeStep(const Chip& chip, int32_t voice) {
-  const uint8_t amplitude = chip.registers[8 + voice];
-  if (amplitude & 0x10) return chip.envelopeLevel;
-  return 2u * amplitude + 1;
-}
-
 bool toneEnabled(const Chip& chip, int32_t voice) {
   return (chip.registers[7] & (1 << voice)) == 0;
 }
@@ -132,19 +126,38 @@ bool voiceAudible(const Chip& chip, int32_t voice) {
   return (chip.registers[8 + voice] & 0x1F) != 0;
 }
 
-int32_t mixedOutput(const Chip& chip) {
+// What each voice's mixer and level registers make of it, gathered once per run.
+struct VoiceSetup {
+  uint8_t toneOff[kVoices];
+  uint8_t noiseOff[kVoices];
+  uint8_t followsEnvelope[kVoices];
+  int32_t fixedLevel[kVoices];
+};
+
+VoiceSetup voiceSetup(const Chip& chip) {
+  VoiceSetup setup;
+  for (int32_t voice = 0; voice < kVoices; ++voice) {
+    setup.toneOff[voice] = !toneEnabled(chip, voice);
+    setup.noiseOff[voice] = !noiseEnabled(chip, voice);
+    setup.followsEnvelope[voice] = (chip.registers[8 + voice] & 0x10) != 0;
+    setup.fixedLevel[voice] = levelCurve[2 * (chip.registers[8 + voice] & 0x0F) + 1];
+  }
+  return setup;
+}
+
+int32_t mixedOutput(const Chip& chip, const VoiceSetup& setup) {
   int32_t sum = 0;
   for (int32_t voice = 0; voice < kVoices; ++voice) {
-    const bool gate = (chip.toneHigh[voice] || !toneEnabled(chip, voice)) &&
-                      (chip.noiseHigh || !noiseEnabled(chip, voice));
-    if (gate) sum += levelCurve[amplitudeStep(chip, voice)];
+    const bool gate = (chip.toneHigh[voice] | setup.toneOff[voice]) & (chip.noiseHigh | setup.noiseOff[voice]);
+    const int32_t level = setup.followsEnvelope[voice] ? levelCurve[chip.envelopeLevel] : setup.fixedLevel[voice];
+    sum += gate ? level : 0;
   }
   return sum;
 }
 
 // Adds the change of the mixed output, if any, as a step at the current time.
-void emitOutput(Chip& chip) {
-  const int32_t output = mixedOutput(chip);
+void emitOutput(Chip& chip, const VoiceSetup& setup) {
+  const int32_t output = mixedOutput(chip, setup);
   if (output == chip.output) return;
   const uint64_t position = chip.tick * blep::kSampleRate;
   const uint64_t sample = position / kTickRate;
@@ -176,7 +189,7 @@ void initChip(Chip& chip) {
   chip.noiseShift = 1;
   blep::initSynth(chip.synth);
   updateEnvelopeLevel(chip);
-  chip.output = mixedOutput(chip);
+  chip.output = mixedOutput(chip, voiceSetup(chip));
 }
 
 void runUntil(Chip& chip, uint64_t tick) {
@@ -195,6 +208,7 @@ void runUntil(Chip& chip, uint64_t tick) {
   const bool noiseLive = noiseMatters(chip);
   const bool envelopeFollowed = envelopeMatters(chip);
   bool envelopeLive = envelopeFollowed && !envelopeHolding(chip);
+  const VoiceSetup setup = voiceSetup(chip);
 
   while (chip.tick < tick) {
     const uint64_t left = tick - chip.tick;
@@ -230,7 +244,7 @@ void runUntil(Chip& chip, uint64_t tick) {
       envelopeLive = !envelopeHolding(chip);
       changed = true;
     }
-    if (changed) emitOutput(chip);
+    if (changed) emitOutput(chip, setup);
   }
 
   const uint64_t elapsed = tick - begin;
@@ -268,7 +282,7 @@ void setRegister(Chip& chip, uint32_t index, uint8_t value) {
     updateEnvelopeLevel(chip);
   }
   if (index >= 8 && index <= 10) chip.lastLevelWrite[index - 8] = chip.tick;
-  emitOutput(chip);
+  emitOutput(chip, voiceSetup(chip));
 }
 
 int32_t voiceLevel(const Chip& chip, int32_t voice) {
