@@ -1,0 +1,98 @@
+// Exception processing: the group-0 frame of bus and address errors, the short frame of
+// every other exception, and the vector fetch that starts the handler.
+#include "replay/m68k_internal.h"
+
+namespace m68k {
+
+namespace {
+
+// Enters supervisor mode with trace off, switching to the supervisor stack.
+void enterSupervisor(Cpu& cpu) {
+  setSr(cpu, static_cast<uint16_t>((cpu.sr | kSupervisor) & ~kTrace));
+}
+
+// Fetches the handler address of `vector` and refills the prefetch queue from it.
+void jumpToVector(Cpu& cpu, int vector) {
+  uint32_t handler = readLong(cpu, static_cast<uint32_t>(vector) * 4);
+  if (cpu.fault) return;
+  cpu.pc = handler;
+  uint16_t opcode = readWord(cpu, cpu.pc, true);
+  if (cpu.fault) return;
+  cpu.ir = opcode;
+  idle(cpu, 2);
+  uint16_t next = readWord(cpu, cpu.pc + 2, true);
+  if (cpu.fault) return;
+  cpu.irc = next;
+  cpu.pc += 4;
+}
+
+}  // namespace
+
+// Groups 1 and 2: pushes PC and SR, then runs the handler. The caller has spent the
+// exception's internal clocks and set cpu.pc to the address to return to.
+void raiseException(Cpu& cpu, int vector, int interruptLevel) {
+  uint16_t oldSr = cpu.sr;
+  uint32_t returnPc = cpu.pc;
+  cpu.inException = true;
+  cpu.exceptionTaken = true;
+  enterSupervisor(cpu);
+  if (interruptLevel >= 0) cpu.sr = static_cast<uint16_t>((cpu.sr & ~0x0700) | (interruptLevel << 8));
+  uint32_t sp = cpu.a[7] - 6;
+  cpu.a[7] = sp;
+  writeWord(cpu, sp + 4, static_cast<uint16_t>(returnPc));
+  if (!cpu.fault) writeWord(cpu, sp, oldSr);
+  if (!cpu.fault) writeWord(cpu, sp + 2, static_cast<uint16_t>(returnPc >> 16));
+  if (!cpu.fault) jumpToVector(cpu, vector);
+  cpu.inException = false;
+}
+
+// Group 0: a bus or address error aborts the access. A second one while the first is
+// being stacked halts the CPU (double fault).
+void raiseGroup0(Cpu& cpu, int vector, uint32_t address, int access, bool program) {
+  cpu.fault = true;
+  if (cpu.inGroup0 || cpu.halted) {
+    cpu.halted = true;
+    return;
+  }
+  cpu.inGroup0 = true;
+  uint16_t oldSr = cpu.sr;
+  int space = program ? programSpace(cpu) : dataSpace(cpu);
+  uint16_t status = static_cast<uint16_t>((cpu.ir & 0xFFE0) | (access == kRead ? 0x10 : 0) |
+                                          (cpu.inException ? 0x08 : 0) | space);
+  uint32_t framePc = cpu.pc + static_cast<uint32_t>(cpu.faultPcOffset);
+  cpu.cycles += 4 + 8;
+  cpu.inException = true;
+  // The faulting access must not abort the stacking that follows.
+  cpu.fault = false;
+  enterSupervisor(cpu);
+  uint32_t sp = cpu.a[7] - 14;
+  cpu.a[7] = sp;
+  writeWord(cpu, sp + 12, static_cast<uint16_t>(framePc));
+  if (!cpu.fault) writeWord(cpu, sp + 8, oldSr);
+  if (!cpu.fault) writeWord(cpu, sp + 10, static_cast<uint16_t>(framePc >> 16));
+  if (!cpu.fault) writeWord(cpu, sp + 6, cpu.ir);
+  if (!cpu.fault) writeWord(cpu, sp + 4, static_cast<uint16_t>(address));
+  if (!cpu.fault) writeWord(cpu, sp, status);
+  if (!cpu.fault) writeWord(cpu, sp + 2, static_cast<uint16_t>(address >> 16));
+  if (!cpu.fault) jumpToVector(cpu, vector);
+  cpu.inException = false;
+  cpu.inGroup0 = false;
+  cpu.fault = true;
+}
+
+void illegalInstruction(Cpu& cpu) {
+  int vector = kVectorIllegal;
+  if ((cpu.ir & 0xF000) == 0xA000) vector = kVectorLineA;
+  else if ((cpu.ir & 0xF000) == 0xF000) vector = kVectorLineF;
+  idle(cpu, 4);
+  cpu.pc = cpu.instructionAddress;
+  raiseException(cpu, vector);
+}
+
+void privilegeViolation(Cpu& cpu) {
+  idle(cpu, 4);
+  cpu.pc = cpu.instructionAddress;
+  raiseException(cpu, kVectorPrivilege);
+}
+
+}  // namespace m68k

@@ -1,0 +1,418 @@
+// What the interpreter's files share: bus cycles with their timing and fault checks, the
+// prefetch queue, effective-address evaluation, condition-code helpers and the decode
+// table's installers. Everything here is inline so the instruction handlers stay tight.
+#pragma once
+
+#include "replay/m68k_cpu.h"
+
+namespace m68k {
+
+// Effective-address modes, with mode 7 split by its register field.
+enum Mode : int {
+  kDataReg = 0,
+  kAddrReg = 1,
+  kIndirect = 2,
+  kPostInc = 3,
+  kPreDec = 4,
+  kDisp = 5,
+  kIndex = 6,
+  kAbsShort = 7,
+  kAbsLong = 8,
+  kPcDisp = 9,
+  kPcIndex = 10,
+  kImmediate = 11,
+  kModeCount = 12,
+};
+
+// Exception vector numbers.
+constexpr int kVectorBusError = 2;
+constexpr int kVectorAddressError = 3;
+constexpr int kVectorIllegal = 4;
+constexpr int kVectorZeroDivide = 5;
+constexpr int kVectorChk = 6;
+constexpr int kVectorTrapv = 7;
+constexpr int kVectorPrivilege = 8;
+constexpr int kVectorTrace = 9;
+constexpr int kVectorLineA = 10;
+constexpr int kVectorLineF = 11;
+constexpr int kVectorUninitialised = 15;
+constexpr int kVectorSpurious = 24;
+constexpr int kVectorAutovectorBase = 24;
+constexpr int kVectorTrapBase = 32;
+
+// Kinds of access, for the group-0 frame's status word.
+enum Access : int {
+  kRead = 1,
+  kWrite = 0,
+};
+
+extern Handler decodeTable[65536];
+
+// exceptions.cpp
+void raiseException(Cpu& cpu, int vector, int interruptLevel = -1);
+void raiseGroup0(Cpu& cpu, int vector, uint32_t address, int access, bool program);
+void illegalInstruction(Cpu& cpu);
+void privilegeViolation(Cpu& cpu);
+
+// Decode-table installers, one per instruction group.
+void installMove(Handler* table);
+void installArithmetic(Handler* table);
+void installLogic(Handler* table);
+void installShift(Handler* table);
+void installBit(Handler* table);
+void installBcd(Handler* table);
+void installBranch(Handler* table);
+void installSystem(Handler* table);
+void installMultiply(Handler* table);
+void installMoveMultiple(Handler* table);
+
+inline bool isSupervisor(const Cpu& cpu) { return (cpu.sr & kSupervisor) != 0; }
+inline int dataSpace(const Cpu& cpu) { return isSupervisor(cpu) ? 5 : 1; }
+inline int programSpace(const Cpu& cpu) { return isSupervisor(cpu) ? 6 : 2; }
+
+inline void idle(Cpu& cpu, int cycles) { cpu.cycles += static_cast<uint64_t>(cycles); }
+
+// Checks the bus error line after an access; true when the access faulted.
+inline bool busFaulted(Cpu& cpu, uint32_t address, int access, bool program) {
+  if (!cpu.busErrorPending) [[likely]]
+    return false;
+  cpu.busErrorPending = false;
+  raiseGroup0(cpu, kVectorBusError, address, access, program);
+  return true;
+}
+
+// Bus cycles. Each takes four clocks; a fault aborts the instruction (cpu.fault).
+inline uint8_t readByte(Cpu& cpu, uint32_t address) {
+  cpu.cycles += 4;
+  uint8_t value = cpu.bus.read8(cpu.bus.context, address & 0xFFFFFF);
+  if (busFaulted(cpu, address, kRead, false)) return 0;
+  return value;
+}
+
+inline uint16_t readWord(Cpu& cpu, uint32_t address, bool program = false) {
+  if (address & 1) [[unlikely]] {
+    raiseGroup0(cpu, kVectorAddressError, address, kRead, program);
+    return 0;
+  }
+  cpu.cycles += 4;
+  uint16_t value = cpu.bus.read16(cpu.bus.context, address & 0xFFFFFF);
+  if (busFaulted(cpu, address, kRead, program)) return 0;
+  return value;
+}
+
+inline uint32_t readLong(Cpu& cpu, uint32_t address, bool program = false) {
+  uint32_t high = readWord(cpu, address, program);
+  if (cpu.fault) return 0;
+  uint32_t low = readWord(cpu, address + 2, program);
+  return (high << 16) | low;
+}
+
+inline void writeByte(Cpu& cpu, uint32_t address, uint8_t value) {
+  cpu.cycles += 4;
+  cpu.bus.write8(cpu.bus.context, address & 0xFFFFFF, value);
+  busFaulted(cpu, address, kWrite, false);
+}
+
+inline void writeWord(Cpu& cpu, uint32_t address, uint16_t value) {
+  if (address & 1) [[unlikely]] {
+    raiseGroup0(cpu, kVectorAddressError, address, kWrite, false);
+    return;
+  }
+  cpu.cycles += 4;
+  cpu.bus.write16(cpu.bus.context, address & 0xFFFFFF, value);
+  busFaulted(cpu, address, kWrite, false);
+}
+
+inline void writeLong(Cpu& cpu, uint32_t address, uint32_t value) {
+  writeWord(cpu, address, static_cast<uint16_t>(value >> 16));
+  if (cpu.fault) return;
+  writeWord(cpu, address + 2, static_cast<uint16_t>(value));
+}
+
+// Prefetch queue: IR is the executing opcode, IRC the word after it, pc the next fetch.
+// Consumes IRC as an extension word and refills it.
+inline uint16_t fetchWord(Cpu& cpu) {
+  uint16_t word = cpu.irc;
+  uint16_t next = readWord(cpu, cpu.pc, true);
+  if (cpu.fault) return 0;
+  cpu.irc = next;
+  cpu.pc += 2;
+  return word;
+}
+
+inline uint32_t fetchLong(Cpu& cpu) {
+  uint32_t high = fetchWord(cpu);
+  if (cpu.fault) return 0;
+  return (high << 16) | fetchWord(cpu);
+}
+
+// The last bus cycle of most instructions: the next opcode moves into IR and the word
+// after it is fetched.
+inline void prefetchNext(Cpu& cpu) {
+  uint16_t opcode = cpu.irc;
+  uint16_t next = readWord(cpu, cpu.pc, true);
+  if (cpu.fault) return;
+  cpu.ir = opcode;
+  cpu.irc = next;
+  cpu.pc += 2;
+}
+
+// Refills both words from pc (jumps, exceptions).
+inline void fillPrefetch(Cpu& cpu) {
+  uint16_t opcode = readWord(cpu, cpu.pc, true);
+  if (cpu.fault) return;
+  cpu.ir = opcode;
+  cpu.pc += 2;
+  uint16_t next = readWord(cpu, cpu.pc, true);
+  if (cpu.fault) return;
+  cpu.irc = next;
+  cpu.pc += 2;
+}
+
+// Continues at `target`: fetches IR and IRC from there. A fault on the fetch shows
+// `framePc` in its frame.
+inline void jumpWithFrame(Cpu& cpu, uint32_t target, uint32_t framePc) {
+  cpu.faultPcOffset = static_cast<int32_t>(framePc - target);
+  cpu.pc = target;
+  fillPrefetch(cpu);
+}
+
+// Sizes in bytes and their masks and sign bits.
+template <int Size>
+constexpr uint32_t sizeMask() {
+  return Size == 1 ? 0xFFu : Size == 2 ? 0xFFFFu : 0xFFFFFFFFu;
+}
+template <int Size>
+constexpr uint32_t signBit() {
+  return Size == 1 ? 0x80u : Size == 2 ? 0x8000u : 0x80000000u;
+}
+template <int Size>
+constexpr int32_t signExtend(uint32_t value) {
+  if constexpr (Size == 1) return static_cast<int8_t>(value);
+  else if constexpr (Size == 2) return static_cast<int16_t>(value);
+  else return static_cast<int32_t>(value);
+}
+
+template <int Size>
+inline void setDataReg(Cpu& cpu, int reg, uint32_t value) {
+  if constexpr (Size == 4) cpu.d[reg] = value;
+  else cpu.d[reg] = (cpu.d[reg] & ~sizeMask<Size>()) | (value & sizeMask<Size>());
+}
+
+// The brief extension word of (d8,An,Xn) and (d8,PC,Xn).
+inline uint32_t indexOffset(const Cpu& cpu, uint16_t extension) {
+  uint32_t index = (extension & 0x8000) ? cpu.a[(extension >> 12) & 7] : cpu.d[(extension >> 12) & 7];
+  if (!(extension & 0x0800)) index = static_cast<uint32_t>(static_cast<int16_t>(index));
+  return index + static_cast<uint32_t>(static_cast<int8_t>(extension));
+}
+
+template <int Size>
+constexpr uint32_t stepFor(int reg) {
+  return (Size == 1 && reg == 7) ? 2 : Size;
+}
+
+// Computes a memory operand's address: fetches extension words, applies (An)+ / -(An),
+// and spends the address calculation's internal clocks (the -(An) gap only when
+// `preDecGap`). Returns 0 with cpu.fault set when a fetch faulted.
+template <int M, int Size, bool preDecGap = true>
+inline uint32_t effectiveAddress(Cpu& cpu, int reg) {
+  if constexpr (M == kIndirect) {
+    return cpu.a[reg];
+  } else if constexpr (M == kPostInc) {
+    // A long access increments only once it has succeeded: see postIncrementLong().
+    uint32_t address = cpu.a[reg];
+    if constexpr (Size != 4) cpu.a[reg] += stepFor<Size>(reg);
+    return address;
+  } else if constexpr (M == kPreDec) {
+    if constexpr (preDecGap) idle(cpu, 2);
+    cpu.a[reg] -= stepFor<Size>(reg);
+    return cpu.a[reg];
+  } else if constexpr (M == kDisp) {
+    uint32_t base = cpu.a[reg];
+    return base + static_cast<uint32_t>(static_cast<int16_t>(fetchWord(cpu)));
+  } else if constexpr (M == kIndex) {
+    idle(cpu, 2);
+    uint16_t extension = fetchWord(cpu);
+    return cpu.a[reg] + indexOffset(cpu, extension);
+  } else if constexpr (M == kAbsShort) {
+    return static_cast<uint32_t>(static_cast<int16_t>(fetchWord(cpu)));
+  } else if constexpr (M == kAbsLong) {
+    return fetchLong(cpu);
+  } else if constexpr (M == kPcDisp) {
+    uint32_t base = cpu.pc - 2;
+    return base + static_cast<uint32_t>(static_cast<int16_t>(fetchWord(cpu)));
+  } else if constexpr (M == kPcIndex) {
+    uint32_t base = cpu.pc - 2;
+    idle(cpu, 2);
+    uint16_t extension = fetchWord(cpu);
+    return base + indexOffset(cpu, extension);
+  } else {
+    static_assert(M < 0, "not a memory mode");
+    return 0;
+  }
+}
+
+// The deferred (An)+ step of a long access, once the access has gone through.
+template <int M, int Size>
+inline void postIncrementLong(Cpu& cpu, int reg) {
+  if constexpr (M == kPostInc && Size == 4) cpu.a[reg] += 4;
+}
+
+template <int Size>
+inline uint32_t readSized(Cpu& cpu, uint32_t address, bool program = false) {
+  if constexpr (Size == 1) return readByte(cpu, address);
+  else if constexpr (Size == 2) return readWord(cpu, address, program);
+  else return readLong(cpu, address, program);
+}
+
+template <int Size>
+inline void writeSized(Cpu& cpu, uint32_t address, uint32_t value) {
+  if constexpr (Size == 1) writeByte(cpu, address, static_cast<uint8_t>(value));
+  else if constexpr (Size == 2) writeWord(cpu, address, static_cast<uint16_t>(value));
+  else writeLong(cpu, address, value);
+}
+
+template <int Size>
+inline uint32_t fetchImmediate(Cpu& cpu) {
+  if constexpr (Size == 4) return fetchLong(cpu);
+  else return fetchWord(cpu) & sizeMask<Size>();
+}
+
+constexpr bool isProgramMode(int m) { return m == kPcDisp || m == kPcIndex; }
+
+// Reads a source operand of any mode (the value is masked to Size).
+// How far a group-0 frame's PC lags the fetch pointer when reading an operand faults.
+template <int M, int Size>
+constexpr int32_t readLag() {
+  if constexpr (M == kPreDec) return Size == 4 ? -2 : 0;
+  else if constexpr (M == kDisp || M == kIndex || M == kPcDisp || M == kPcIndex) return -4;
+  else return -2;
+}
+
+template <int M, int Size>
+inline uint32_t readOperand(Cpu& cpu, int reg) {
+  if constexpr (M == kDataReg) return cpu.d[reg] & sizeMask<Size>();
+  else if constexpr (M == kAddrReg) return cpu.a[reg] & sizeMask<Size>();
+  else if constexpr (M == kImmediate) return fetchImmediate<Size>(cpu);
+  else {
+    uint32_t address = effectiveAddress<M, Size>(cpu, reg);
+    if (cpu.fault) return 0;
+    cpu.faultPcOffset = readLag<M, Size>();
+    uint32_t value = readSized<Size>(cpu, address, isProgramMode(M));
+    if (!cpu.fault) postIncrementLong<M, Size>(cpu, reg);
+    return value;
+  }
+}
+
+// Condition codes.
+template <int Size>
+inline bool isNegative(uint32_t value) { return (value & signBit<Size>()) != 0; }
+
+// N and Z from a result, V and C cleared; X kept.
+template <int Size>
+inline void setLogicFlags(Cpu& cpu, uint32_t result) {
+  uint16_t sr = cpu.sr & ~(kFlagN | kFlagZ | kFlagV | kFlagC);
+  if (isNegative<Size>(result)) sr |= kFlagN;
+  if ((result & sizeMask<Size>()) == 0) sr |= kFlagZ;
+  cpu.sr = sr;
+}
+
+template <int Size>
+inline uint32_t addWithFlags(Cpu& cpu, uint32_t dst, uint32_t src, uint32_t extend, bool withX) {
+  uint32_t result = (dst + src + extend) & sizeMask<Size>();
+  bool carry = ((src & dst) | (~result & (src | dst))) & signBit<Size>();
+  bool overflow = ((src ^ result) & (dst ^ result)) & signBit<Size>();
+  uint16_t sr = cpu.sr & ~(kFlagX | kFlagN | kFlagV | kFlagC | (withX ? 0 : kFlagZ));
+  if (carry) sr |= kFlagX | kFlagC;
+  if (overflow) sr |= kFlagV;
+  if (isNegative<Size>(result)) sr |= kFlagN;
+  if (withX) {
+    if (result != 0) sr &= ~kFlagZ;
+  } else if (result == 0) {
+    sr |= kFlagZ;
+  }
+  cpu.sr = sr;
+  return result;
+}
+
+template <int Size>
+inline uint32_t subWithFlags(Cpu& cpu, uint32_t dst, uint32_t src, uint32_t extend, bool withX) {
+  uint32_t result = (dst - src - extend) & sizeMask<Size>();
+  bool borrow = ((src & ~dst) | (result & ~dst) | (src & result)) & signBit<Size>();
+  bool overflow = ((src ^ dst) & (result ^ dst)) & signBit<Size>();
+  uint16_t sr = cpu.sr & ~(kFlagX | kFlagN | kFlagV | kFlagC | (withX ? 0 : kFlagZ));
+  if (borrow) sr |= kFlagX | kFlagC;
+  if (overflow) sr |= kFlagV;
+  if (isNegative<Size>(result)) sr |= kFlagN;
+  if (withX) {
+    if (result != 0) sr &= ~kFlagZ;
+  } else if (result == 0) {
+    sr |= kFlagZ;
+  }
+  cpu.sr = sr;
+  return result;
+}
+
+// CMP: like SUB, but X is kept.
+template <int Size>
+inline void compareWithFlags(Cpu& cpu, uint32_t dst, uint32_t src) {
+  uint16_t x = cpu.sr & kFlagX;
+  subWithFlags<Size>(cpu, dst, src, 0, false);
+  cpu.sr = (cpu.sr & ~kFlagX) | x;
+}
+
+// The 16 conditions of Bcc, DBcc and Scc.
+inline bool testCondition(uint16_t sr, int condition) {
+  bool c = sr & kFlagC, v = sr & kFlagV, z = sr & kFlagZ, n = sr & kFlagN;
+  switch (condition) {
+    case 0: return true;
+    case 1: return false;
+    case 2: return !c && !z;
+    case 3: return c || z;
+    case 4: return !c;
+    case 5: return c;
+    case 6: return !z;
+    case 7: return z;
+    case 8: return !v;
+    case 9: return v;
+    case 10: return !n;
+    case 11: return n;
+    case 12: return n == v;
+    case 13: return n != v;
+    case 14: return !z && (n == v);
+    default: return z || (n != v);
+  }
+}
+
+// Maps an opcode's mode and register fields to a Mode, or -1 for an invalid mode 7.
+constexpr int modeOf(int mode, int reg) {
+  if (mode < 7) return mode;
+  return reg <= 4 ? 7 + reg : -1;
+}
+
+// Mode sets of the instruction encodings.
+constexpr bool isDataMode(int m) { return m >= 0 && m != kAddrReg; }
+constexpr bool isMemoryMode(int m) { return m >= kIndirect; }
+constexpr bool isAlterableMode(int m) { return m >= 0 && m <= kAbsLong; }
+constexpr bool isDataAlterable(int m) { return isAlterableMode(m) && m != kAddrReg; }
+constexpr bool isMemoryAlterable(int m) { return m >= kIndirect && m <= kAbsLong; }
+constexpr bool isControlMode(int m) { return m == kIndirect || (m >= kDisp && m <= kPcIndex); }
+
+// Builds a 12-entry table of a handler template over the modes.
+#define M68K_MODES(F, ...)                                                          \
+  {                                                                                 \
+    F<0 __VA_OPT__(, ) __VA_ARGS__>, F<1 __VA_OPT__(, ) __VA_ARGS__>, F<2 __VA_OPT__(, ) __VA_ARGS__>, \
+        F<3 __VA_OPT__(, ) __VA_ARGS__>, F<4 __VA_OPT__(, ) __VA_ARGS__>, F<5 __VA_OPT__(, ) __VA_ARGS__>, \
+        F<6 __VA_OPT__(, ) __VA_ARGS__>, F<7 __VA_OPT__(, ) __VA_ARGS__>, F<8 __VA_OPT__(, ) __VA_ARGS__>, \
+        F<9 __VA_OPT__(, ) __VA_ARGS__>, F<10 __VA_OPT__(, ) __VA_ARGS__>, F<11 __VA_OPT__(, ) __VA_ARGS__> \
+  }
+
+// The same with the mode as the last template argument.
+#define M68K_MODES_LAST(F, ...)                                                              \
+  {                                                                                          \
+    F<__VA_ARGS__, 0>, F<__VA_ARGS__, 1>, F<__VA_ARGS__, 2>, F<__VA_ARGS__, 3>, F<__VA_ARGS__, 4>, \
+        F<__VA_ARGS__, 5>, F<__VA_ARGS__, 6>, F<__VA_ARGS__, 7>, F<__VA_ARGS__, 8>,             \
+        F<__VA_ARGS__, 9>, F<__VA_ARGS__, 10>, F<__VA_ARGS__, 11>                               \
+  }
+
+}  // namespace m68k

@@ -1,0 +1,227 @@
+// Program flow: Bcc, BRA, BSR, DBcc, Scc, JMP, JSR, RTS, RTR and RTE.
+#include "replay/m68k_internal.h"
+
+namespace m68k {
+
+namespace {
+
+// Pushes a long onto the active stack, high word first.
+void pushLong(Cpu& cpu, uint32_t value) {
+  uint32_t sp = cpu.a[7] - 4;
+  cpu.a[7] = sp;
+  writeWord(cpu, sp, static_cast<uint16_t>(value >> 16));
+  if (cpu.fault) return;
+  writeWord(cpu, sp + 2, static_cast<uint16_t>(value));
+}
+
+uint32_t popLong(Cpu& cpu) {
+  uint32_t value = readLong(cpu, cpu.a[7]);
+  if (!cpu.fault) cpu.a[7] += 4;
+  return value;
+}
+
+uint32_t branchTarget(const Cpu& cpu) {
+  int32_t displacement = static_cast<int8_t>(cpu.ir & 0xFF);
+  if (displacement == 0) displacement = static_cast<int16_t>(cpu.irc);
+  return cpu.instructionAddress + 2 + static_cast<uint32_t>(displacement);
+}
+
+template <int Condition>
+void opBcc(Cpu& cpu) {
+  if (testCondition(cpu.sr, Condition)) {
+    idle(cpu, 2);
+    jumpWithFrame(cpu, branchTarget(cpu), cpu.instructionAddress + 2);
+  } else {
+    idle(cpu, 4);
+    if ((cpu.ir & 0xFF) == 0) {
+      fetchWord(cpu);
+      if (cpu.fault) return;
+    }
+    prefetchNext(cpu);
+  }
+}
+
+void opBsr(Cpu& cpu) {
+  uint32_t target = branchTarget(cpu);
+  uint32_t returnPc = cpu.instructionAddress + ((cpu.ir & 0xFF) == 0 ? 4 : 2);
+  idle(cpu, 2);
+  cpu.faultPcOffset = -2;
+  pushLong(cpu, returnPc);
+  if (cpu.fault) return;
+  jumpWithFrame(cpu, target, target);
+}
+
+template <int Condition>
+void opDbcc(Cpu& cpu) {
+  if (testCondition(cpu.sr, Condition)) {
+    idle(cpu, 4);
+    fetchWord(cpu);
+    if (cpu.fault) return;
+    prefetchNext(cpu);
+    return;
+  }
+  int reg = cpu.ir & 7;
+  uint16_t counter = static_cast<uint16_t>(cpu.d[reg] - 1);
+  setDataReg<2>(cpu, reg, counter);
+  idle(cpu, 2);
+  uint32_t target = cpu.instructionAddress + 2 + static_cast<uint32_t>(static_cast<int16_t>(cpu.irc));
+  if (counter != 0xFFFF) {
+    jumpWithFrame(cpu, target, cpu.instructionAddress + 4);
+    return;
+  }
+  // Expired: the branch target is fetched and discarded.
+  cpu.faultPcOffset = 0;
+  readWord(cpu, target, true);
+  if (cpu.fault) return;
+  fetchWord(cpu);
+  if (cpu.fault) return;
+  prefetchNext(cpu);
+}
+
+template <int Condition, int M>
+void opScc(Cpu& cpu) {
+  uint8_t value = testCondition(cpu.sr, Condition) ? 0xFF : 0x00;
+  if constexpr (M == kDataReg) {
+    setDataReg<1>(cpu, cpu.ir & 7, value);
+    prefetchNext(cpu);
+    if (value) idle(cpu, 2);
+  } else if constexpr (isMemoryAlterable(M)) {
+    uint32_t address = effectiveAddress<M, 1>(cpu, cpu.ir & 7);
+    if (cpu.fault) return;
+    readByte(cpu, address);
+    if (cpu.fault) return;
+    prefetchNext(cpu);
+    if (cpu.fault) return;
+    writeByte(cpu, address, value);
+  }
+}
+
+// JMP and JSR take their extension word from IRC without refilling it.
+template <int M>
+uint32_t jumpAddress(Cpu& cpu, int reg) {
+  if constexpr (M == kIndirect) {
+    return cpu.a[reg];
+  } else if constexpr (M == kDisp || M == kPcDisp) {
+    idle(cpu, 2);
+    uint32_t base = M == kDisp ? cpu.a[reg] : cpu.pc - 2;
+    return base + static_cast<uint32_t>(static_cast<int16_t>(cpu.irc));
+  } else if constexpr (M == kIndex || M == kPcIndex) {
+    idle(cpu, 6);
+    uint32_t base = M == kIndex ? cpu.a[reg] : cpu.pc - 2;
+    return base + indexOffset(cpu, cpu.irc);
+  } else if constexpr (M == kAbsShort) {
+    idle(cpu, 2);
+    return static_cast<uint32_t>(static_cast<int16_t>(cpu.irc));
+  } else if constexpr (M == kAbsLong) {
+    uint32_t high = fetchWord(cpu);
+    return (high << 16) | cpu.irc;
+  } else {
+    return 0;
+  }
+}
+
+template <int M>
+void opJmp(Cpu& cpu) {
+  if constexpr (isControlMode(M)) {
+    uint32_t target = jumpAddress<M>(cpu, cpu.ir & 7);
+    if (cpu.fault) return;
+    jumpWithFrame(cpu, target, cpu.instructionAddress + 2);
+  }
+}
+
+template <int M>
+void opJsr(Cpu& cpu) {
+  if constexpr (isControlMode(M)) {
+    uint32_t target = jumpAddress<M>(cpu, cpu.ir & 7);
+    if (cpu.fault) return;
+    uint32_t returnPc = M == kIndirect ? cpu.pc - 2 : cpu.pc;
+    cpu.faultPcOffset = static_cast<int32_t>(returnPc - target);
+    cpu.pc = target;
+    uint16_t opcode = readWord(cpu, target, true);
+    if (cpu.fault) return;
+    cpu.ir = opcode;
+    pushLong(cpu, returnPc);
+    if (cpu.fault) return;
+    uint16_t next = readWord(cpu, target + 2, true);
+    if (cpu.fault) return;
+    cpu.irc = next;
+    cpu.pc = target + 4;
+  }
+}
+
+void opRts(Cpu& cpu) {
+  uint32_t target = popLong(cpu);
+  if (cpu.fault) return;
+  jumpWithFrame(cpu, target, cpu.instructionAddress + 2);
+}
+
+void opRtr(Cpu& cpu) {
+  uint16_t ccr = readWord(cpu, cpu.a[7]);
+  if (cpu.fault) return;
+  cpu.a[7] += 2;
+  cpu.sr = static_cast<uint16_t>((cpu.sr & 0xFF00) | (ccr & 0x1F));
+  uint32_t target = popLong(cpu);
+  if (cpu.fault) return;
+  jumpWithFrame(cpu, target, cpu.instructionAddress + 2);
+}
+
+void opRte(Cpu& cpu) {
+  if (!isSupervisor(cpu)) {
+    privilegeViolation(cpu);
+    return;
+  }
+  uint32_t sp = cpu.a[7];
+  uint16_t sr = readWord(cpu, sp);
+  if (cpu.fault) return;
+  uint32_t target = readLong(cpu, sp + 2);
+  if (cpu.fault) return;
+  cpu.a[7] = sp + 6;
+  setSr(cpu, sr);
+  jumpWithFrame(cpu, target, cpu.instructionAddress + 2);
+}
+
+template <int Condition>
+void installCondition(Handler* table) {
+  static constexpr Handler scc[kModeCount] = M68K_MODES_LAST(opScc, Condition);
+  for (int disp = 0; disp < 256; ++disp) table[0x6000 | (Condition << 8) | disp] = opBcc<Condition>;
+  for (int ea = 0; ea < 64; ++ea) {
+    int m = modeOf(ea >> 3, ea & 7);
+    if (isDataAlterable(m)) table[0x50C0 | (Condition << 8) | ea] = scc[m];
+  }
+  for (int reg = 0; reg < 8; ++reg) table[0x50C8 | (Condition << 8) | reg] = opDbcc<Condition>;
+}
+
+}  // namespace
+
+void installBranch(Handler* table) {
+  installCondition<0>(table);
+  installCondition<1>(table);
+  installCondition<2>(table);
+  installCondition<3>(table);
+  installCondition<4>(table);
+  installCondition<5>(table);
+  installCondition<6>(table);
+  installCondition<7>(table);
+  installCondition<8>(table);
+  installCondition<9>(table);
+  installCondition<10>(table);
+  installCondition<11>(table);
+  installCondition<12>(table);
+  installCondition<13>(table);
+  installCondition<14>(table);
+  installCondition<15>(table);
+  for (int disp = 0; disp < 256; ++disp) table[0x6100 | disp] = opBsr;
+  static constexpr Handler jmp[kModeCount] = M68K_MODES(opJmp);
+  static constexpr Handler jsr[kModeCount] = M68K_MODES(opJsr);
+  for (int ea = 0; ea < 64; ++ea) {
+    int m = modeOf(ea >> 3, ea & 7);
+    if (!isControlMode(m)) continue;
+    table[0x4EC0 | ea] = jmp[m];
+    table[0x4E80 | ea] = jsr[m];
+  }
+  table[0x4E75] = opRts;
+  table[0x4E77] = opRtr;
+  table[0x4E73] = opRte;
+}
+
+}  // namespace m68k
