@@ -53,8 +53,35 @@ MAX_DURATION = 128
 NOTE_NAMES = {"c": 0, "d": 2, "e": 4, "f": 5, "g": 7, "a": 9, "b": 11}
 
 
+# Types
+
 class ScoreError(Exception):
-    pass
+    """A score or build problem, reported with where it is."""
+
+
+class Instrument:
+    """An instrument's per-tick tables (as encoded bytes) and its settings."""
+
+    def __init__(self):
+        self.volume = parse_table(["15"], volume_value, "")
+        self.arpeggio = parse_table(["0"], arpeggio_value, "")
+        self.noise = parse_table(["t"], noise_value, "")
+        self.slide = 0
+        self.vibrato = (0, 0, 0)
+        self.buzzer = (0, 0)
+
+    def key(self):
+        return (self.volume, self.arpeggio, self.noise, self.slide, self.vibrato, self.buzzer)
+
+
+class Tune:
+    def __init__(self, name):
+        self.name = name
+        self.speeds = [6]
+        self.instruments = {}
+        self.drums = {}
+        self.patterns = {}  # name -> compile_pattern's result
+        self.voices = {}  # n -> (entries [(pattern, transpose)], loop index)
 
 
 # Internal helpers
@@ -94,6 +121,13 @@ def parse_table(words, value_of, where):
     return bytes(v & 0xFF for v in values) + bytes([ESCAPE, loop])
 
 
+def bounded(w, low, high):
+    v = int(w)
+    if not low <= v <= high:
+        raise ValueError(f"{w} is outside {low}..{high}")
+    return v
+
+
 def volume_value(w):
     if w == "E":
         return 0x10
@@ -121,29 +155,6 @@ def noise_value(w):
     return int(m[2]) | (0 if m[1] else 0x20)
 
 
-class Instrument:
-    def __init__(self):
-        self.volume = parse_table(["15"], volume_value, "")
-        self.arpeggio = parse_table(["0"], arpeggio_value, "")
-        self.noise = parse_table(["t"], noise_value, "")
-        self.slide = 0
-        self.vibrato = (0, 0, 0)
-        self.buzzer = (0, 0)
-
-    def key(self):
-        return (self.volume, self.arpeggio, self.noise, self.slide, self.vibrato, self.buzzer)
-
-
-class Tune:
-    def __init__(self, name):
-        self.name = name
-        self.speeds = [6]
-        self.instruments = {}
-        self.drums = {}
-        self.patterns = {}  # name -> (bytes, ticks, rows)
-        self.voices = {}  # n -> (entries [(pattern, transpose)], loop index)
-
-
 # Score reading
 
 def parse_setting(inst, words, where):
@@ -156,11 +167,13 @@ def parse_setting(inst, words, where):
         elif kind == "noise":
             inst.noise = parse_table(args, noise_value, where)
         elif kind == "slide":
-            inst.slide = int(args[0])
+            inst.slide = bounded(args[0], -4095, 4095)
         elif kind == "vibrato":
-            inst.vibrato = tuple(int(a) for a in args[:3])
+            inst.vibrato = tuple(bounded(a, 0, 255) for a in args[:3])
+            if len(inst.vibrato) != 3:
+                raise IndexError("needs delay, speed and depth")
         elif kind == "buzzer":
-            inst.buzzer = (int(args[0]), int(args[1]))
+            inst.buzzer = (bounded(args[0], 0, 15), bounded(args[1], 0, 15))
         else:
             raise ScoreError(f"{where}: unknown setting {kind!r}")
     except (ValueError, IndexError) as e:
@@ -239,10 +252,11 @@ def compile_pattern(tune, lines, instrument, where):
                 if body[1:] not in tune.instruments:
                     raise ScoreError(f"{at}: unknown instrument {body[1:]!r}")
                 wanted["instrument"] = body[1:]
-            elif body.startswith("{") and body.endswith("}"):
-                digits = body[1:-1]
-                wanted["chord"] = int(digits[0], 16) << 4 | int(digits[1], 16) if digits else 0
+            elif chord := re.fullmatch(r"\{([0-9a-fA-F]{2})?\}", body):
+                wanted["chord"] = int(chord[1] or "0", 16)
             elif re.fullmatch(r"v\d+", body):
+                if int(body[1:]) > 15:
+                    raise ScoreError(f"{at}: attenuation above 15: {body!r}")
                 out.extend([EV_ATTEN, int(body[1:])])
             elif body.startswith("~"):
                 target, _, over = body[1:].partition("/")
