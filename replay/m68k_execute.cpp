@@ -29,6 +29,8 @@ void buildDecodeTable() {
 // Interrupt processing: internal clocks and the acknowledge cycle, then the usual frame
 // with the mask raised to the level taken.
 void takeInterrupt(Cpu& cpu, int level) {
+  // Return to the opcode in IR, or after a STOP to the opcode after its immediate.
+  uint32_t returnPc = cpu.stopped ? cpu.pc : cpu.pc - 4;
   cpu.stopped = false;
   idle(cpu, 6);
   int vector = cpu.bus.acknowledge ? cpu.bus.acknowledge(cpu.bus.context, level) : kAutovector;
@@ -37,7 +39,7 @@ void takeInterrupt(Cpu& cpu, int level) {
   else if (vector < 0 || vector > 255) vector = kVectorUninitialised;
   idle(cpu, 8);
   cpu.fault = false;
-  cpu.pc -= 4;  // return to the opcode in IR
+  cpu.pc = returnPc;
   raiseException(cpu, vector, level);
 }
 
