@@ -91,7 +91,7 @@ void runWithPlays(Player& player, uint64_t cycle) {
 
 }  // namespace
 
-PlayError startPlayer(Player& player, const uint8_t* data, uint32_t size, int32_t subtune) {
+PlayError startPlayer(Player& player, const uint8_t* data, uint32_t size, int32_t subtune, uint64_t initLimit) {
   fillBytes(&player, 0, sizeof player - sizeof player.machine);
   st::initMachine(player.machine);
   player.subtune = subtune;
@@ -109,7 +109,7 @@ PlayError startPlayer(Player& player, const uint8_t* data, uint32_t size, int32_
     return player.error;
   }
   st::requestCall(player.machine, entry(kInitEntry), static_cast<uint32_t>(subtune));
-  if (!finishCall(player, kInitLimit)) {
+  if (!finishCall(player, initLimit)) {
     fail(player, kCpuFault);
     return player.error;
   }

@@ -35,8 +35,10 @@ struct Player {
   st::Machine machine;
 };
 
-// Loads the file and runs the subtune's init. Returns kPlaying, or the reason it cannot play.
-PlayError startPlayer(Player& player, const uint8_t* data, uint32_t size, int32_t subtune);
+// Loads the file and runs the subtune's init, giving it up to `initLimit` cycles. Returns
+// kPlaying, or the reason it cannot play.
+PlayError startPlayer(Player& player, const uint8_t* data, uint32_t size, int32_t subtune,
+                      uint64_t initLimit = kInitLimit);
 // Renders `count` stereo frames (44100 Hz); after an error the rest is silence.
 void renderPlayer(Player& player, int16_t* frames, int32_t count);
 // Calls the tune's exit routine and silences the chip.

@@ -16,7 +16,6 @@ namespace {
 
 constexpr uint8_t kRegisterMasks[16] = {0xFF, 0x0F, 0xFF, 0x0F, 0xFF, 0x0F, 0x1F, 0xFF,
                                         0x1F, 0x1F, 0x1F, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF};
-constexpr uint32_t kNever = 0xFFFFFFFFu;
 constexpr uint64_t kDigiWindow = kTickRate / 50; // a level written this recently still sounds
 constexpr float kUnitsToSample = 1.0f;
 
