@@ -13,6 +13,7 @@ void opMovemToMemory(Cpu& cpu) {
     uint16_t mask = fetchWord(cpu);
     if (cpu.fault) return;
     int reg = cpu.ir & 7;
+    cpu.faultPcOffset = 0;
     if constexpr (M == kPreDec) {
       uint32_t address = cpu.a[reg];
       uint32_t initial = cpu.a[reg];
@@ -34,6 +35,7 @@ void opMovemToMemory(Cpu& cpu) {
     } else {
       uint32_t address = effectiveAddress<M, Size>(cpu, reg);
       if (cpu.fault) return;
+      cpu.faultPcOffset = 0;
       for (int i = 0; i < 16; ++i) {
         if (!(mask & (1 << i))) continue;
         writeSized<Size>(cpu, address, registerAt(cpu, i));
@@ -53,6 +55,7 @@ void opMovemToRegisters(Cpu& cpu) {
     int reg = cpu.ir & 7;
     uint32_t address = M == kPostInc ? cpu.a[reg] : effectiveAddress<M, Size>(cpu, reg);
     if (cpu.fault) return;
+    cpu.faultPcOffset = 0;
     for (int i = 0; i < 16; ++i) {
       if (!(mask & (1 << i))) continue;
       uint32_t value = readSized<Size>(cpu, address, isProgramMode(M));

@@ -142,6 +142,18 @@ TEST(M68kCpu, TraceRunsTheHandlerAfterEachInstruction) {
   EXPECT_EQ(m.cpu.sr & m68k::kTrace, 0);
 }
 
+TEST(M68kCpu, TraceFollowsATrapIntoItsHandlerButNotAnIllegalInstruction) {
+  Machine traced({kMoveToSr, 0xA000, 0x4E41});  // trap #1
+  m68k::step(traced.cpu);
+  m68k::step(traced.cpu);
+  EXPECT_EQ(traced.opcodeAddress(), 0x4000u + 9 * 16);
+  EXPECT_EQ(traced.peek32(traced.cpu.a[7] + 2), 0x4000u + 33 * 16);  // the trap handler
+  Machine illegal({kMoveToSr, 0xA000, 0x4AFC});
+  m68k::step(illegal.cpu);
+  m68k::step(illegal.cpu);
+  EXPECT_EQ(illegal.opcodeAddress(), 0x4000u + 4 * 16);
+}
+
 TEST(M68kCpu, BusErrorFromTheBusStacksAGroupZeroFrame) {
   Machine m({0x3039, 0x0002, 0x0000});  // move.w $20000,d0
   m.busErrorAt = 0x20000;

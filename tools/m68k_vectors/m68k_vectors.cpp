@@ -1,11 +1,9 @@
-// m68k-vectors DIR [-v] [--at-least N] [FILTER]: runs every *.json.bin in DIR (or
-// DIR/v1), one instruction per test on a RAM-backed bus, and compares the final
-// registers, SR, PC, prefetch queue, RAM and cycle count. Prints a line per file and a
-// total; exits 0 only when every test matches in state (or, with --at-least, when at
-// least N do: a floor that catches regressions while known differences remain).
+// m68k-vectors DIR [-v] [FILTER]: runs every *.json.bin in DIR (or DIR/v1), one
+// instruction per test on a RAM-backed bus, and compares the final registers, SR, PC,
+// prefetch queue, RAM and cycle count. Prints a line per file and a total; exits 0 only
+// when every test matches in state. -v lists the first differences of each file.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -112,15 +110,13 @@ std::vector<std::filesystem::path> vectorFiles(std::filesystem::path dir) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: m68k-vectors DIR [-v] [--at-least N] [FILTER]\n");
+    std::fprintf(stderr, "usage: m68k-vectors DIR [-v] [FILTER]\n");
     return 2;
   }
   bool verbose = false;
-  long floor = -1;
   std::string filter;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "-v") == 0) verbose = true;
-    else if (std::strcmp(argv[i], "--at-least") == 0 && i + 1 < argc) floor = std::strtol(argv[++i], nullptr, 10);
     else filter = argv[i];
   }
   std::vector<std::filesystem::path> files;
@@ -167,7 +163,5 @@ int main(int argc, char** argv) {
     cycleMatches += fileCycles;
   }
   std::printf("total: %ld/%ld state, %ld/%ld cycles\n", stateMatches, totalTests, cycleMatches, totalTests);
-  if (totalTests == 0) return 1;
-  if (floor >= 0) return stateMatches >= floor ? 0 : 1;
-  return stateMatches == totalTests ? 0 : 1;
+  return stateMatches == totalTests && totalTests > 0 ? 0 : 1;
 }
