@@ -1,7 +1,8 @@
 # Windows x86-64 DLLs built with the mingw-w64 cross compiler, for modules that the demo
 # maps itself with its in-memory loader.
 #
-# brinemark_mingw_dll(name SOURCES src... OUTPUT path [INCLUDES dir...] [FLAGS flag...])
+# brinemark_mingw_dll(name SOURCES src... OUTPUT path [INCLUDES dir...] [FLAGS flag...]
+#                     [LINK_FLAGS flag...])
 # compiles each source freestanding, links the DLL against the host's kernel32 and winmm
 # (import libraries made from replay/kernel32.def and replay/winmm.def), and makes a target
 # `name` whose EMBED_FILE property is the DLL's path. The project's root is on the include
@@ -30,7 +31,7 @@ if(BRINEMARK_MINGW_CXX AND BRINEMARK_MINGW_DLLTOOL)
 endif()
 
 function(brinemark_mingw_dll name)
-  cmake_parse_arguments(DLL "" "OUTPUT" "SOURCES;INCLUDES;FLAGS" ${ARGN})
+  cmake_parse_arguments(DLL "" "OUTPUT" "SOURCES;INCLUDES;FLAGS;LINK_FLAGS" ${ARGN})
   if(NOT TARGET mingw_import_libraries)
     message(FATAL_ERROR "brinemark_mingw_dll needs x86_64-w64-mingw32-g++ and x86_64-w64-mingw32-dlltool")
   endif()
@@ -55,7 +56,7 @@ function(brinemark_mingw_dll name)
     list(APPEND objects ${object})
   endforeach()
   add_custom_command(OUTPUT ${DLL_OUTPUT}
-    COMMAND ${BRINEMARK_MINGW_CXX} -shared -nostdlib -s -Wl,-e,DllMain ${objects} -o ${DLL_OUTPUT}
+    COMMAND ${BRINEMARK_MINGW_CXX} -shared -nostdlib -s -Wl,-e,DllMain ${DLL_LINK_FLAGS} ${objects} -o ${DLL_OUTPUT}
             -L${BRINEMARK_MINGW_IMPORTS_DIR} -lkernel32 -lwinmm -lgcc
     DEPENDS ${objects} ${PROJECT_SOURCE_DIR}/replay/kernel32.def ${PROJECT_SOURCE_DIR}/replay/winmm.def
     COMMENT "Linking ${name}"

@@ -106,8 +106,8 @@ bool release(void* address) {
   return true;
 }
 
-// Decommits the pages that lie wholly inside the range, so that a neighbour sharing a page
-// keeps its memory; they read as zero when committed again.
+// Decommits every page that the range touches, as Win32 does; they read as zero when
+// committed again.
 bool decommit(void* address, std::size_t size) {
   std::lock_guard lock(reservationsLock);
   std::uintptr_t first = 0;
@@ -115,13 +115,8 @@ bool decommit(void* address, std::size_t size) {
   if (!pagesInsideReservation(address, size, first, last)) {
     return false;
   }
-  const auto start = reinterpret_cast<std::uintptr_t>(address);
-  first = pageUp(start);
-  last = pageDown(start + size);
-  if (first < last) {
-    madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
-    mprotect(reinterpret_cast<void*>(first), last - first, PROT_NONE);
-  }
+  madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+  mprotect(reinterpret_cast<void*>(first), last - first, PROT_NONE);
   return true;
 }
 

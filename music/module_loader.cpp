@@ -435,8 +435,7 @@ bool mappedReadable(const MappedModule& module, const ImageLayout& layout, std::
 
 bool exportNameMatches(const MappedModule& module, const ImageLayout& layout, std::uint32_t rva, const char* name,
                        std::size_t length) {
-  const std::uint64_t available = clampToImage(layout, rva, length);
-  return available == length && mappedReadable(module, layout, rva, length) &&
+  return mappedReadable(module, layout, rva, length) &&
          std::memcmp(module.codeBase + rva, name, length) == 0;
 }
 

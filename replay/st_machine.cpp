@@ -111,11 +111,12 @@ void writeVectors(Machine& m) {
   poke32(m, 4 * 2, faultStub(kBusError));
   poke32(m, 4 * 3, faultStub(kAddressError));
   poke32(m, 4 * 4, faultStub(kIllegalInstruction));
-  poke32(m, 4 * 5, faultStub(kZeroDivide));
   poke32(m, 4 * 8, faultStub(kPrivilegeViolation));
   poke32(m, 4 * 10, faultStub(kLineA));
   poke32(m, 4 * 11, faultStub(kLineF));
-  const uint32_t ignored[] = {6, 7, 9, 15, 24, 25, 26, 27, 29, 30, 31};
+  // Division by zero, CHK, TRAPV and trace return at once and the tune carries on with
+  // the operand unchanged; so do spurious and unused autovectored interrupts.
+  const uint32_t ignored[] = {5, 6, 7, 9, 15, 24, 25, 26, 27, 29, 30, 31};
   for (uint32_t vector : ignored) poke32(m, 4 * vector, kResidentAddress + kReturn);
   poke32(m, 4 * 28, kResidentAddress + kVbl);
   for (uint32_t trap = 0; trap < 16; ++trap) poke32(m, 4 * (32 + trap), kResidentAddress + kReturn);
@@ -383,7 +384,6 @@ const char* faultText(Fault fault) {
     case kBusError: return "bus error";
     case kAddressError: return "address error";
     case kIllegalInstruction: return "illegal instruction";
-    case kZeroDivide: return "division by zero";
     case kPrivilegeViolation: return "privilege violation";
     case kLineA: return "line A instruction";
     case kLineF: return "line F instruction";

@@ -26,7 +26,6 @@ enum Fault : int32_t {
   kBusError,
   kAddressError,
   kIllegalInstruction,
-  kZeroDivide,
   kPrivilegeViolation,
   kLineA,
   kLineF,
