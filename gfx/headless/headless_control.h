@@ -75,8 +75,8 @@ void headlessQueueWindowEvents(int count);
 int headlessPendingWindowEvents();
 
 // Sound: what each output device name has played so far, 16-bit stereo interleaved, in
-// step with the clock (silence where the queue ran dry). When unavailable, no output
-// opens.
+// step with the clock (silence where the queue ran dry); read it while no player runs.
+// When unavailable, no output opens.
 const std::vector<std::int16_t>& headlessSoundRecording(const char* deviceName);
 void headlessSetSoundAvailable(bool available);
 
