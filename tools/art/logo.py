@@ -11,9 +11,9 @@ LOGO_PALETTE = [
     (255, 247, 165), (239, 231, 115), (214, 206, 82), (181, 173, 57),
     (140, 132, 41), (99, 94, 29), (60, 57, 18),
 ]
-LETTER_TOP = 15
-LETTER_HEIGHT = 40
-EXTRUSION = 6
+LETTER_TOP = 17
+LETTER_HEIGHT = 38
+EXTRUSION = 5
 
 
 def makeLogoPicture():

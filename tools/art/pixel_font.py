@@ -14,8 +14,8 @@ GLYPH_ROWS = {
     "%": ["##...", "##..#", "...#.", "..#..", ".#...", "#..##", "...##"],
     "&": [".##..", "#..#.", "#.#..", ".#...", "#.#.#", "#..#.", ".##.#"],
     "'": ["..#..", "..#..", ".#..."],
-    "(": ["...#.", "..#..", ".#...", ".#...", ".#...", "..#..", "...#."],
-    ")": [".#...", "..#..", "...#.", "...#.", "...#.", "..#..", ".#..."],
+    "(": ["...#.", "..#..", "..#..", "..#..", "..#..", "..#..", "...#."],
+    ")": [".#...", "..#..", "..#..", "..#..", "..#..", "..#..", ".#..."],
     "*": [".....", "..#..", "#.#.#", ".###.", "#.#.#", "..#..", "....."],
     "+": [".....", "..#..", "..#..", "#####", "..#..", "..#..", "....."],
     ",": [".....", ".....", ".....", ".....", ".....", ".##..", "..#..", ".#..."],
@@ -137,19 +137,22 @@ def pixelTextWidth(text, scaleX=2, advance=None):
     return len(text) * step - (step - GLYPH_WIDTH * scaleX) if text else 0
 
 
-def strokeMask(character, width, height, stroke, boxRows=GLYPH_HEIGHT, supersample=4):
+def strokeMask(character, width, height, stroke, boxRows=GLYPH_HEIGHT, supersample=4, pen=None):
     """Renders a glyph as smooth round-ended strokes joining its ink pixels, fitted to
     width x height, which holds boxRows glyph rows (7 for capitals only, 8 with the
-    descender row). Returns an 'L' Pillow image of 0 and 255."""
+    descender row). The strokes are laid out for `stroke` and drawn `pen` wide (the same
+    by default; a thinner pen traces the middle of the strokes). Returns an 'L' Pillow
+    image of 0 and 255."""
     big = Image.new("L", (width * supersample, height * supersample), 0)
     draw = ImageDraw.Draw(big)
-    radius = stroke * supersample / 2
-    spanX = (width * supersample - 2 * radius) / (GLYPH_WIDTH - 1)
-    spanY = (height * supersample - 2 * radius) / (boxRows - 1)
+    layout = stroke * supersample / 2
+    radius = (pen if pen is not None else stroke) * supersample / 2
+    spanX = (width * supersample - 2 * layout) / (GLYPH_WIDTH - 1)
+    spanY = (height * supersample - 2 * layout) / (boxRows - 1)
     ink = set(glyphPixels(character))
 
     def centre(x, y):
-        return (radius + x * spanX, radius + y * spanY)
+        return (layout + x * spanX, layout + y * spanY)
 
     for x, y in ink:
         cx, cy = centre(x, y)
