@@ -76,6 +76,7 @@ int headlessPendingWindowEvents();
 
 // Sound: what each output device name has played so far, 16-bit stereo interleaved, in
 // step with the clock (silence where the queue ran dry); read it while no player runs.
+// The reference holds until the next headlessReset.
 // When unavailable, no output opens.
 const std::vector<std::int16_t>& headlessSoundRecording(const char* deviceName);
 void headlessSetSoundAvailable(bool available);
