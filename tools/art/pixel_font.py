@@ -61,7 +61,7 @@ GLYPH_ROWS = {
     "T": ["#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."],
     "U": ["#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
     "V": ["#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."],
-    "W": ["#...#", "#...#", "#...#", "#.#.#", "#.#.#", "#.#.#", ".#.#."],
+    "W": ["#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"],
     "X": ["#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"],
     "Y": ["#...#", "#...#", "#...#", ".#.#.", "..#..", "..#..", "..#.."],
     "Z": ["#####", "....#", "...#.", "..#..", ".#...", "#....", "#####"],
@@ -115,13 +115,14 @@ def glyphPixels(character):
 
 
 def drawPixelGlyph(image, left, top, character, colour, scaleX=2, scaleY=2, rows=GLYPH_HEIGHT):
-    """Draws the first `rows` rows of a glyph as scaled blocks into an indexed image."""
+    """Draws a glyph as scaled blocks into an indexed image, kept within `rows` glyph rows:
+    a glyph that reaches below them (a comma's tail) is lifted to fit."""
     draw = ImageDraw.Draw(image)
-    for x, y in glyphPixels(character):
-        if y >= rows:
-            continue
+    pixels = glyphPixels(character)
+    lift = max([0] + [y + 1 - rows for _, y in pixels])
+    for x, y in pixels:
         x0 = left + x * scaleX
-        y0 = top + y * scaleY
+        y0 = top + (y - lift) * scaleY
         draw.rectangle([x0, y0, x0 + scaleX - 1, y0 + scaleY - 1], fill=colour)
 
 

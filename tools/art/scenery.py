@@ -82,24 +82,28 @@ def makeGrassPicture(number):
     palette = GRASS_PALETTES[number]
     image = Image.new("P", (WIDTH, 12), 0)
     rng = random.Random(100 + number)
-    light = {1: 3, 2: 2, 3: 0}[number]
+    light = {1: 3, 2: 2, 3: 1}[number]
     lighter = {1: 4, 2: 2, 3: 0}[number]
-    dark = {1: 2, 2: 1, 3: 1}[number]
-    darker = {1: 1, 2: 1, 3: 2}[number]
+    dark = {1: 2, 2: 1, 3: 2}[number]
+    darker = {1: 1, 2: 1, 3: 1}[number]
     for x in range(WIDTH):
         for y in range(12):
             if rng.random() < 0.18:
                 image.putpixel((x, y), dark if rng.random() < 0.7 else darker)
-    # Blades: short upright strokes, lit at the tip, each with a shadow beside it.
-    for _ in range(150 + 40 * number):
+    # Tufts: three blades leaning apart from one root, lit at the tips, each with a
+    # shadow at its side; x wraps, so the strip repeats seamlessly.
+    for _ in range(70 + 20 * number):
         x = rng.randrange(WIDTH)
-        length = rng.randint(3, 9)
-        base = rng.randint(6, 11)
-        for step in range(length):
-            y = base - step
-            if 0 <= y < 12:
-                image.putpixel((x, y), lighter if step >= length - 2 else light)
-                image.putpixel(((x + 1) % WIDTH, y), dark)
+        base = rng.randint(8, 13)
+        for lean in (-0.45, 0.0, 0.45):
+            length = rng.randint(4, 10)
+            for step in range(length):
+                y = base - step
+                if not 0 <= y < 12:
+                    continue
+                px = (x + round(lean * step + rng.uniform(-0.3, 0.3))) % WIDTH
+                image.putpixel((px, y), lighter if step >= length - 2 else light)
+                image.putpixel(((px + 1) % WIDTH, y), dark)
     return image, 4, palette
 
 
