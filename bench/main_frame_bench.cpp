@@ -1,9 +1,15 @@
 // The cost of one main-screen frame: every effect composed on the headless back buffer
-// with the embedded pictures and texts, followed by the clear that ends each frame.
+// with the embedded pictures and texts, followed by the clear that ends each frame; and
+// each effect alone, to show where the frame's time goes.
 #include <benchmark/benchmark.h>
 
 #include "app/globals.h"
+#include "effects/backdrop.h"
+#include "effects/extra_line.h"
+#include "effects/guest_line.h"
 #include "effects/main_screen_frame.h"
+#include "effects/name_scroller.h"
+#include "effects/page_typewriter.h"
 #include "gfx/bank/sprite_bank.h"
 #include "gfx/headless/headless_control.h"
 #include "tests/support/main_screen_texts.h"
@@ -12,15 +18,24 @@ namespace {
 
 constexpr std::uint32_t kPageDelayPassed = 3001;
 
+struct Part {
+  const char* name;
+  void (*draw)();
+};
+
+constexpr Part kParts[] = {
+    {"mainScreenFrame", drawMainScreenFrame},
+    {"backdrop", drawBackdrop},
+    {"pageTypewriter", drawPageTypewriter},
+    {"nameScrollerAndRoleLine", [] { drawNameScroller(); drawRoleLine(); }},
+    {"extraLine", drawExtraLine},
+    {"guestLine", drawGuestLine},
+    {"clearOnly", [] {}}, // what every line above includes
+};
+
+// The services and the main screen's objects as the shell leaves them for the main loop.
 void openMainScreen() {
-  headlessReset();
-  initServices();
-  examineDesktops();
-  initDisplay();
-  initQuads();
-  initKeyboard();
-  openMainWindow(1, 0, 0, 640, 480, "", kWindowBorderless | kWindowCentred);
-  openScreenInWindow(windowHandle(1), 0, 0, 640, 480, 0, 0, 0);
+  headlessStartServices();
   buildScenerySprites();
   buildRoleFont();
   buildPageStrips();
@@ -32,10 +47,10 @@ void openMainScreen() {
   loopStartTime = tickCount() - kPageDelayPassed; // the typewriter runs in every frame
 }
 
-void mainScreenFrame(benchmark::State& state) {
+void runPart(benchmark::State& state, void (*draw)()) {
   openMainScreen();
   for (auto _ : state) {
-    drawMainScreenFrame();
+    draw();
     clearBackBuffer(0);
   }
   releaseServices();
@@ -43,6 +58,14 @@ void mainScreenFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(mainScreenFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  for (const Part& part : kParts) {
+    benchmark::RegisterBenchmark(part.name, runPart, part.draw)
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+}
