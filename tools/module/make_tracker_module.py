@@ -377,7 +377,7 @@ def melody(pattern, phrase, sample=LEAD, volume=50):
         for r in range(end, min(end + 4, following)):
             pattern.effect(r, 2, 0xA, 0x08)           # a short release, not a click
         if length >= 8:
-            pattern.effect(row + 2, 2, 0x4, 0x34)     # vibrato on held notes
+            pattern.effect(row + 2, 2, 0x4, 0x33)     # vibrato on held notes
             for r in range(row + 3, min(end, ROWS)):
                 pattern.effect(r, 2, 0x4, 0x00)
 
