@@ -390,6 +390,7 @@ def phrase(*bars):
     return out
 
 
+# A crash rings until the next hit on its channel, so the rows after one stay empty.
 MAIN_DRUMS = ["K.HhS.HkK.HhS.Ho", "K.HhS.HkK.HhS.Hh", "K.HhS.HkK.HhS.Ho", "K.HhS.HkK.SsSsSS"]
 DRIVING_BASS = ["R.RORRORR.RORROR"]
 
@@ -410,7 +411,7 @@ def compose():
     # 1: the main theme.
     p = Pattern()
     chords = ["Am", "F", "C", "G"]
-    drums(p, ["C.HhS.HkK.HhS.Ho"] + MAIN_DRUMS[1:])
+    drums(p, ["C...S.HkK.HhS.Ho"] + MAIN_DRUMS[1:])
     bass_line(p, chords, DRIVING_BASS)
     pads(p, chords, 36)
     melody(p, phrase(
@@ -436,7 +437,7 @@ def compose():
     # 3: the bridge. Half-time drums, long string lines, stabs on the minor chords.
     p = Pattern()
     chords = ["Dm", "Am", "F", "E"]
-    drums(p, ["C.H.H.H.S.H.H.Hh", "K.H.H.H.S.H.H.Ho", "K.H.H.H.S.H.H.H.", "K.H.S.H.TTttuuSS"])
+    drums(p, ["C.......S.H.H.Hh", "K.H.H.H.S.H.H.Ho", "K.H.H.H.S.H.H.H.", "K.H.S.H.TTttuuSS"])
     bass_line(p, chords, ["R...R...O...R...", "R...R...O...R.R.", "R...R...O...R...", "R...R.R.R.R.RORO"])
     pads(p, chords, 30)
     stabs(p, chords, "x.....x.........", 44)
@@ -447,10 +448,10 @@ def compose():
         [(0, "G#3", 16)]), sample=STRINGS, volume=54)
     patterns.append(p)
 
-    # 4: the climax. The theme an octave up, stabs driving the off-beats.
+    # 4: the climax. The theme varied and higher, stabs driving the off-beats.
     p = Pattern()
     chords = ["Am", "F", "C", "Am"]
-    drums(p, ["C.HhS.HkK.HhS.Ho", "K.HhS.HkK.HhS.Ho", "C.HhS.HkK.HhS.Ho", "K.HhS.HkK.SsSSSS"])
+    drums(p, ["C...S.HkK.HhS.Ho", "K.HhS.HkK.HhS.Ho", "C...S.HkK.HhS.Ho", "K.HhS.HkK.SsSSSS"])
     bass_line(p, chords, DRIVING_BASS)
     pads(p, chords, 34)
     stabs(p, chords, "x..x..x...x.x...", 46)
@@ -464,7 +465,7 @@ def compose():
     # 5: the turnaround, and the jump back to the start.
     p = Pattern()
     chords = ["Dm", "E", "Am", "E"]
-    drums(p, ["C.HhS.HkK.HhS.Ho", "K.HhS.HkK.HhS.Ho", "K.HhS.HkK.HhS.Hh", "C...S...TTttuuSS"])
+    drums(p, ["C...S.HkK.HhS.Ho", "K.HhS.HkK.HhS.Ho", "K.HhS.HkK.HhS.Hh", "C...S...TTttuuSS"])
     bass_line(p, chords, [DRIVING_BASS[0], DRIVING_BASS[0], DRIVING_BASS[0], "R...R...R.R.RORO"])
     pads(p, chords, 36)
     melody(p, phrase(
