@@ -46,7 +46,7 @@ TEST_F(ModuleScreen, SpaceHeldAtTheStartEndsItWithoutAFrame) {
   headlessHoldKey(kKeySpace);
   runModuleScreen();
   EXPECT_EQ(headlessPresentedFrames(), 0);
-  EXPECT_EQ(threadCount(), threads) << "the module's thread has ended";
+  EXPECT_EQ(settledThreadCount(threads), threads) << "the module's thread has ended";
 }
 
 // Escape and window events change nothing but the frames' timing: events are taken one
@@ -59,7 +59,7 @@ TEST_F(ModuleScreen, RunsUntilSpaceWhateverElseHappens) {
   EXPECT_NO_THROW(runModuleScreen());
   EXPECT_EQ(headlessPresentedFrames(), 90);
   EXPECT_EQ(headlessPendingWindowEvents(), 0);
-  EXPECT_EQ(threadCount(), threads);
+  EXPECT_EQ(settledThreadCount(threads), threads);
   // One frame of the document line per frame shown.
   EXPECT_EQ(documentLine.pos, 44);
 }
