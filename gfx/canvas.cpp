@@ -18,6 +18,10 @@ struct Overlap {
   int skipY = 0;
 };
 
+// The picture column of each screen column of the quad being drawn, kept between draws
+// so that a frame of quads allocates nothing.
+std::vector<int> sampleColumns;
+
 Overlap overlapCanvas(Canvas canvas, int x, int y, int w, int h) {
   const int left = std::max(x, 0);
   const int top = std::max(y, 0);
@@ -44,20 +48,19 @@ std::size_t pictureOffset(const Picture& picture, int x, int y) {
          static_cast<std::size_t>(x);
 }
 
+// Both rows are written without branches on the mark, so that the loops vectorise.
 void drawKeyedRow(Pixel* target, const Pixel* source, const std::uint8_t* solid, int count) {
   for (int i = 0; i < count; ++i) {
-    if (solid[i]) {
-      target[i] = source[i];
-    }
+    const Pixel keep = static_cast<Pixel>(solid[i]) - 1; // all ones where transparent
+    target[i] = (source[i] & ~keep) | (target[i] & keep);
   }
 }
 
 void drawFadedRow(Pixel* target, const Pixel* source, const std::uint8_t* solid, int count,
                   std::uint32_t intensity) {
   for (int i = 0; i < count; ++i) {
-    if (solid[i]) {
-      target[i] = blendPixel(source[i], target[i], intensity);
-    }
+    // Weight 0 leaves the background exactly as it was.
+    target[i] = blendPixel(source[i], target[i], solid[i] ? intensity : 0);
   }
 }
 
@@ -128,12 +131,19 @@ void drawPictureScaled(Canvas canvas, const Picture& picture, Rect area, int alp
     return;
   }
   const std::uint32_t weight = static_cast<std::uint32_t>(std::min(alpha, 255));
+  if (area.w == picture.width && area.h == picture.height) {
+    // At the picture's own size the sampling is one to one.
+    drawPicturePart(canvas, picture, {0, 0, picture.width, picture.height}, area.x, area.y,
+                    weight == 255 ? SpriteBlend::keyed : SpriteBlend::faded,
+                    static_cast<int>(weight));
+    return;
+  }
   const Overlap overlap = overlapCanvas(canvas, area.x, area.y, area.w, area.h);
   if (empty(overlap.area)) {
     return;
   }
   // Screen column x + i shows picture column floor((i + 0.5) * W / w).
-  static std::vector<int> columns;
+  std::vector<int>& columns = sampleColumns;
   columns.resize(static_cast<std::size_t>(overlap.area.w));
   for (int i = 0; i < overlap.area.w; ++i) {
     const long long step = 2LL * (overlap.skipX + i) + 1;

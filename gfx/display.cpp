@@ -7,13 +7,17 @@
 #include "gfx/platform.h"
 #include "gfx/sprite_registry.h"
 
+namespace {
+
+constexpr int kMainWindowId = 1;
+constexpr NativeHandle kMainWindowHandle = 0x57'494e; // the one window's handle
+
+}  // namespace
+
 Screen screen;
 std::vector<Pixel> backBuffer;
 
 namespace {
-
-constexpr int kMainWindowId = 1;
-constexpr NativeHandle kMainWindowHandle = 0x57'494e;
 
 bool windowOpen = false;
 
@@ -21,6 +25,7 @@ bool openBackBuffer(bool fullScreen, int depth) {
   screen.open = true;
   screen.fullScreen = fullScreen;
   screen.depth = depth;
+  screen.refresh = fullScreen ? 0 : platformDesktopRefresh(0);
   backBuffer.assign(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
   return true;
 }

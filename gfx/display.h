@@ -9,7 +9,8 @@
 struct Screen {
   bool open = false;
   bool fullScreen = false;
-  int depth = 32; // bits per pixel; 16 or less holds pictures at 5 bits a channel
+  int depth = 32;   // bits per pixel; 16 or less holds pictures at 5 bits a channel
+  int refresh = 0;  // Hz; 0 for full screen, which always paces
 };
 
 extern Screen screen;

@@ -37,9 +37,7 @@ void presentFrame() {
   if (screen.open && platformScreenActive()) {
     platformPresent(backBuffer.data());
   }
-  // Full screen counts as refresh rate 0, so it always paces.
-  const int refresh = screen.open && screen.fullScreen ? 0 : platformDesktopRefresh(0);
-  if (framePace > 0 && framePace != refresh && havePreviousFrame) {
+  if (framePace > 0 && framePace != screen.refresh && havePreviousFrame) {
     // The period is rounded down, so waiting one tick past it waits strictly longer.
     platformWaitForCounter(previousFrameEnd + framePeriod + 1);
   }

@@ -75,11 +75,12 @@ void headlessQueueWindowEvents(int count);
 int headlessPendingWindowEvents();
 
 // Sound: what each output device name has played so far, 16-bit stereo interleaved, in
-// step with the clock (silence where the queue ran dry). When unavailable, no output
-// opens.
+// step with the clock (silence where the queue ran dry); read it while no player runs.
+// The reference holds until the next headlessReset.
+// When unavailable, no output opens.
 const std::vector<std::int16_t>& headlessSoundRecording(const char* deviceName);
 void headlessSetSoundAvailable(bool available);
 
-// Starts the services and opens the windowed screen as the demo does at start-up, with a
-// desktop of the given depth: the usual first step of a test that draws.
+// Resets the back end, starts the services and opens the windowed screen as the demo does
+// at start-up, on a desktop of the given depth: the usual first step of a test that draws.
 void headlessStartServices(int desktopDepth = 24);

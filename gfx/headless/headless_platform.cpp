@@ -25,6 +25,13 @@ struct HeadlessMachine {
 
 HeadlessMachine machine;
 
+bool showScreen(bool fullScreen) {
+  machine.window.screenOpen = true;
+  machine.window.fullScreen = fullScreen;
+  machine.window.screenActive = true;
+  return true;
+}
+
 }  // namespace
 
 void headlessReset() {
@@ -148,22 +155,16 @@ bool platformOpenWindowScreen() {
   if (!machine.displayAvailable || !machine.window.windowOpen) {
     return false;
   }
-  machine.window.screenOpen = true;
-  machine.window.fullScreen = false;
-  machine.window.screenActive = true;
-  return true;
+  return showScreen(false);
 }
 
 bool platformOpenFullScreen(const char* title) {
   if (!machine.displayAvailable) {
     return false;
   }
-  machine.window.screenOpen = true;
-  machine.window.fullScreen = true;
-  machine.window.screenActive = true;
   machine.window.pointerHidden = true;
   machine.window.title = title;
-  return true;
+  return showScreen(true);
 }
 
 void platformCloseScreen() {
@@ -216,6 +217,7 @@ void platformEndProcess(int exitCode) {
 }
 
 void headlessStartServices(int desktopDepth) {
+  headlessReset();
   headlessSetDesktopDepth(desktopDepth);
   initServices();
   initDisplay();

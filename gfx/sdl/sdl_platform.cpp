@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "gfx/platform.h"
+#include "gfx/sdl/sdl_keys.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ bool openRenderer(SDL_Window* window) {
 
 void platformInit() {
   videoReady = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) == 0;
+  // Sound starts here, on the main thread; without it the players run silent.
+  SDL_InitSubSystem(SDL_INIT_AUDIO);
 }
 
 void platformRelease() {

@@ -15,6 +15,7 @@ constexpr Uint16 kDeviceBufferFrames = 1024;
 std::mutex outputMutex;
 std::set<SDL_AudioDeviceID> openOutputs;
 
+// Sound normally starts with the services; an output opened before them starts it here.
 bool audioReady() {
   if (SDL_WasInit(SDL_INIT_AUDIO) != 0) {
     return true;
