@@ -6,6 +6,9 @@ from PIL import Image, ImageChops
 from pixel_font import GLYPH_ROWS, drawPixelGlyph, glyphPixels, strokeMask
 
 BIG_FONT_CHARACTERS = set("!\"%'()+,-./0123456789:;=?ABCDEFGHIJKLMNOPQRSTUVWXYZ")
+# The 16-pixel fonts stretch the 5 x 7 glyphs three times across and twice down, so each
+# letter nearly fills its cell, as a scroller font should.
+SMALL_SCALE_X = 3
 ROLE_FONT_ORDER = "abcdefghijklmnopqrstuvwxyzRSL()TFAC"
 ROLE_BACKGROUND = (231, 0, 231)
 ROLE_SHADOW = (231, 33, 231)
@@ -29,13 +32,13 @@ DOCUMENT_FONT_ROWS = [
 
 
 def pixelFont16(width, height, rows, ink, bitsPerPixel):
-    """A 16 x 16 cell font of doubled pixel glyphs, one string of characters per cell row
+    """A 16 x 16 cell font of scaled pixel glyphs, one string of characters per cell row
     (a space leaves the cell blank)."""
     image = Image.new("P", (width, height), 0)
     for row, characters in enumerate(rows):
         for column, character in enumerate(characters):
             if character != " ":
-                drawPixelGlyph(image, 16 * column + 3, 16 * row, character, 1)
+                drawPixelGlyph(image, 16 * column, 16 * row, character, 1, SMALL_SCALE_X)
     return image, bitsPerPixel, [(0, 0, 0), ink]
 
 
@@ -44,8 +47,10 @@ def makeBigFontPicture():
     for cell in range(70):
         character = chr(32 + cell)
         if character in BIG_FONT_CHARACTERS:
-            mask = strokeMask(character, 54, 46, 10)
-            image.paste(1, (64 * (cell % 10) + 5, 48 * (cell // 10) + 1), mask)
+            # Bold strokes with a thin inline left open, so the scenery glints through.
+            place = (64 * (cell % 10) + 4, 48 * (cell // 10) + 1)
+            image.paste(1, place, strokeMask(character, 56, 46, 13))
+            image.paste(0, place, strokeMask(character, 56, 46, 13, pen=2))
     return image, 4, [(255, 255, 255), (0, 0, 0)]
 
 
@@ -53,7 +58,7 @@ def makeRoleFontPicture():
     image = Image.new("P", (613, 16), 0)
     shadowLeft = ROLE_SHADOW_PIXELS
     for cell, character in enumerate(ROLE_FONT_ORDER):
-        drawPixelGlyph(image, 16 * cell + 3, 0, character, 1)
+        drawPixelGlyph(image, 16 * cell, 0, character, 1, SMALL_SCALE_X)
     # Capitals get a faint drop shadow in the colour next to the key, so the first letter
     # of each role stands out a little against the scenery.
     for cell, character in enumerate(ROLE_FONT_ORDER):

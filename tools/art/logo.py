@@ -11,9 +11,9 @@ LOGO_PALETTE = [
     (255, 247, 165), (239, 231, 115), (214, 206, 82), (181, 173, 57),
     (140, 132, 41), (99, 94, 29), (60, 57, 18),
 ]
-LETTER_TOP = 15
-LETTER_HEIGHT = 40
-EXTRUSION = 6
+LETTER_TOP = 17
+LETTER_HEIGHT = 38
+EXTRUSION = 5
 
 
 def makeLogoPicture():
@@ -24,7 +24,7 @@ def makeLogoPicture():
     left, right = 8, width - 8 - EXTRUSION
     for index, character in enumerate(LOGO_NAME):
         x = left + round(index * (right - left - glyphWidth) / (count - 1))
-        face.paste(255, (x, LETTER_TOP), strokeMask(character, glyphWidth, LETTER_HEIGHT, 11, 7))
+        face.paste(255, (x, LETTER_TOP), strokeMask(character, glyphWidth, LETTER_HEIGHT, 9, 7))
     image = Image.new("P", (width, height), 0)
     # The extrusion: copies of the face stepped down and right, darkest furthest back.
     for depth in range(EXTRUSION, 0, -1):

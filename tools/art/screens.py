@@ -12,7 +12,7 @@ CAPTION_GREY = (231, 231, 231)
 
 # Start screen lines as (left, top, right, bottom) picture boxes.
 START_LINES = [
-    ("BRINEMARK", (87, 59, 530, 90), 9),
+    ("BRINEMARK", (87, 59, 530, 90), 11),
     ("CD# 53", (215, 139, 402, 166), 7),
     ("PRESS F1 FOR FULL SCREEN", (103, 219, 514, 246), 4),
     ("PRESS F2 FOR A WINDOW", (135, 299, 482, 326), 4),
@@ -44,6 +44,11 @@ def makeStartScreenPicture():
     image = blankPicture(640, 480)
     for text, box, stroke in START_LINES:
         strokeLine(image, box, text, 1, stroke)
+    # Thin slits across the title let the star field glint through its letters.
+    left, top, right, bottom = START_LINES[0][1]
+    draw = ImageDraw.Draw(image)
+    for y in range(top + 5, bottom - 2, 5):
+        draw.line([(left, y), (right, y)], fill=0)
     for (character, left), (screenX, y) in zip(CREDIT_GLYPHS, CREDIT_FILL_POINTS):
         drawJoinedGlyph(image, left, CREDIT_TOP, character, 1)
         assert image.getpixel((screenX - 16, y)) == 1, f"credit glyph {character} misses its fill point"
@@ -63,7 +68,7 @@ def makeBootScreenPicture():
 
 def makeMenuLinePicture():
     image = blankPicture(640, 26)
-    drawPixelText(image, 10, 6, "1 TIDEPOOL", 1)
+    drawPixelText(image, 10, 6, "1 HERMIT HURRY", 1)
     pixelLineCentred(image, 320, 4, "SPACE  READ THE DOCUMENT", 1, scale=1)
     pixelLineCentred(image, 320, 15, "M  CHANGE THE MUSIC", 1, scale=1)
     title = "BRINEMARK CD# 53"

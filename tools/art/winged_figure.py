@@ -5,7 +5,7 @@ a black band at the foot where the line bobs."""
 import math
 
 import numpy
-from PIL import Image
+from PIL import Image, ImageFilter
 
 from lettering import strokeLine
 
@@ -68,23 +68,58 @@ def ellipseShade(canvas, xs, ys, centre, radii, level):
     canvas[inside] = value[inside]
 
 
+def torso(canvas, xs, ys, top, bottom, centreX, halfWidth, level):
+    """A teardrop body, broad at the shoulders and tapering to the tail, rounded by the
+    same light from the upper left."""
+    t = (ys - top) / (bottom - top)
+    clipped = numpy.clip(t, 0, 1)
+    width = halfWidth * (0.25 + 0.75 * numpy.sin(numpy.minimum(1, clipped * 1.7) * math.pi * 0.5)) * (1 - 0.72 * clipped)
+    nx = (xs - centreX) / numpy.maximum(width, 1e-6)
+    inside = (t >= 0) & (t <= 1) & (numpy.abs(nx) < 1)
+    nz = numpy.sqrt(numpy.clip(1 - nx ** 2, 0, 1))
+    light = numpy.clip(-0.5 * nx + 0.8 * nz - 0.3 * t, 0, 1)
+    value = level * (0.3 + 0.7 * light)
+    canvas[inside] = value[inside]
+
+
+def beak(canvas, xs, ys, tip, base, halfHeight, level):
+    """A short hooked beak from the head towards tip."""
+    t = (base - xs) / (base - tip[0])
+    inside = (t >= 0) & (t <= 1) & (numpy.abs(ys - tip[1] + 4 * t * t) < halfHeight * (1 - t))
+    canvas[inside] = level * (1.0 - 0.4 * t[inside])
+
+
 def makeWingedFigurePicture():
     ys, xs = numpy.mgrid[0:HEIGHT, 0:WIDTH].astype(float)
     canvas = numpy.zeros((HEIGHT, WIDTH))
     centre = (360.0, 170.0)
     halo = numpy.hypot(xs - centre[0], ys - centre[1] + 30)
-    canvas[:] = numpy.clip(0.28 - halo / 900, 0, None) * (numpy.abs(halo - 150) < 60)
+    # A glowing sun disc behind the figure, brightest in a ring at its rim.
+    canvas[:] = 0.26 * numpy.exp(-((halo - 150) / 55) ** 2) + 0.1 * (halo < 150)
     for side in (-1, 1):
         wing(canvas, xs, ys, (centre[0] + side * 22, centre[1] - 20), side)
-    for i, offset in enumerate((-30, -12, 12, 30, 0)):
-        feather(canvas, xs, ys, (centre[0] + offset * 0.3, centre[1] + 70), math.pi / 2 + offset / 120,
-                140 - abs(offset), 16, 0.7 - 0.05 * i)
-    ellipseShade(canvas, xs, ys, (centre[0], centre[1] + 25), (30, 70), 0.95)
-    ellipseShade(canvas, xs, ys, (centre[0], centre[1] - 62), (21, 25), 1.0)
+    # The tail: long flame feathers fanned downwards, behind the body.
+    for i, offset in enumerate((-44, -26, -9, 9, 26, 44, 0)):
+        feather(canvas, xs, ys, (centre[0] + offset * 0.25, centre[1] + 60), math.pi / 2 + offset / 95,
+                150 - abs(offset) * 0.8, 15, 0.75 - 0.04 * i)
+    torso(canvas, xs, ys, centre[1] - 56, centre[1] + 125, centre[0], 50, 0.95)
+    # Three crest feathers, then the head and its beak, turned to the left.
+    for angle in (-2.2, -1.9, -1.6):
+        feather(canvas, xs, ys, (centre[0] + 4, centre[1] - 78), angle, 48, 7, 0.9)
+    ellipseShade(canvas, xs, ys, (centre[0], centre[1] - 70), (20, 19), 1.0)
+    beak(canvas, xs, ys, (centre[0] - 42, centre[1] - 64), centre[0] - 14, 8, 0.8)
+    eye = numpy.hypot(xs - (centre[0] - 7), ys - (centre[1] - 74)) < 3.2
+    canvas[eye] = 0.0
     canvas[BAND_TOP:] = 0
     levels = numpy.where(canvas > 0.02, 1 + numpy.clip(canvas * SHADES + BAYER[ys.astype(int) % 4, xs.astype(int) % 4] - 0.5, 0, SHADES - 1), 0)
     image = Image.fromarray(levels.astype(numpy.uint8), "P")
-    image.paste(0, (0, 0, 232, 76))
-    strokeLine(image, (14, 12, 217, 37), "BRINEMARK", SHADES, 5)
-    strokeLine(image, (14, 46, 113, 65), "CD# 53", SHADES - 3, 4)
+    # The lettering sits on a dark outline so it reads over the halo.
+    lettering = Image.new("P", (WIDTH, HEIGHT), 0)
+    strokeLine(lettering, (14, 12, 217, 37), "BRINEMARK", 1, 5)
+    strokeLine(lettering, (14, 46, 113, 65), "CD# 53", 2, 4)
+    mask = lettering.point(lambda v: 255 if v else 0).convert("L")
+    outline = mask.filter(ImageFilter.MaxFilter(5))
+    image.paste(0, (0, 0), outline)
+    image.paste(SHADES, (0, 0), lettering.point(lambda v: 255 if v == 1 else 0).convert("L"))
+    image.paste(SHADES - 3, (0, 0), lettering.point(lambda v: 255 if v == 2 else 0).convert("L"))
     return image, 4, figurePalette()
