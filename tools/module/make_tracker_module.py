@@ -7,6 +7,7 @@ Channels: 1 drums, 2 bass, 3 lead, 4 chords. A minor, 140 beats a minute, 4 bars
 pattern; the song's last pattern jumps back to the start so that it repeats without end.
 
 Usage: make_tracker_module.py [output path]
+       make_tracker_module.py --check [committed path]   (exit 1 when it differs)
 """
 
 import math
@@ -507,10 +508,21 @@ def build_module():
 
 
 def main():
+    args = sys.argv[1:]
+    check = bool(args) and args[0] == "--check"
+    if check:
+        args = args[1:]
     default = Path(__file__).resolve().parents[2] / "assets" / "data" / "trackerModule.mod"
-    target = Path(sys.argv[1]) if len(sys.argv) > 1 else default
-    target.write_bytes(build_module())
+    target = Path(args[0]) if args else default
+    module = build_module()
+    if not check:
+        target.write_bytes(module)
+        return 0
+    if target.exists() and target.read_bytes() == module:
+        return 0
+    print(f"{target} is not what the generator makes", file=sys.stderr)
+    return 1
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
