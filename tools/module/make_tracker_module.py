@@ -245,7 +245,7 @@ MAJOR = (1.0, 1.25, 1.5)
 
 
 # ---------------------------------------------------------------------------------------
-# The samples: (name, bytes, repeat start, repeat length in bytes, default volume)
+# The samples: (name, bytes, loop as (start, length) in bytes or None, default volume)
 
 def make_samples():
     one_shot = dict(silent_head=True)
@@ -288,7 +288,6 @@ DRUM_KIT = {
 # Chord name -> (pad sample, root note for pads and stabs, bass root).
 CHORDS = {
     "Am": (PAD_MINOR, "A-1", "A-1"), "Dm": (PAD_MINOR, "D-1", "D-2"),
-    "Em": (PAD_MINOR, "E-1", "E-1"),
     "F": (PAD_MAJOR, "F-1", "F-1"), "G": (PAD_MAJOR, "G-1", "G-1"),
     "C": (PAD_MAJOR, "C-1", "C-2"), "E": (PAD_MAJOR, "E-1", "E-1"),
 }
@@ -327,7 +326,8 @@ class Pattern:
 
 
 def drums(pattern, bars):
-    """bars: four 16-letter strings, one letter a row ('.' = nothing)."""
+    """bars: four 16-letter strings, one letter a row ('.' = nothing). Each hit cuts the
+    one before it, so the rows after a crash stay empty to let it ring."""
     for bar, beats in enumerate(bars):
         for step, letter in enumerate(beats):
             if letter in DRUM_KIT:
@@ -336,7 +336,7 @@ def drums(pattern, bars):
 
 
 def bass_line(pattern, chords, figure):
-    """figure: 16 letters a bar: R root, O octave up, F fifth, '.' = held, '-' = cut."""
+    """figure: per bar 16 letters: R the chord's root, O an octave up, '.' = held."""
     for bar, chord in enumerate(chords):
         root = CHORDS[chord][2]
         for step, letter in enumerate(figure[bar % len(figure)]):
@@ -345,16 +345,13 @@ def bass_line(pattern, chords, figure):
                 pattern.put(row, 1, root, BASS, 0xC, 56)
             elif letter == "O":
                 pattern.put(row, 1, transpose(root, 12), BASS, 0xC, 48)
-            elif letter == "F":
-                pattern.put(row, 1, transpose(root, 7), BASS, 0xC, 48)
-            elif letter == "-":
-                pattern.put(row, 1, None, 0, 0xC, 0)
 
 
-def pads(pattern, chords, volume, sample_for=None):
+def pads(pattern, chords, volume):
+    """One chord a bar, held until the next."""
     for bar, chord in enumerate(chords):
         sample, root, _ = CHORDS[chord]
-        pattern.put(bar * 16, 3, root, sample_for or sample, 0xC, volume)
+        pattern.put(bar * 16, 3, root, sample, 0xC, volume)
 
 
 def stabs(pattern, chords, rhythm, volume):
@@ -391,9 +388,9 @@ def phrase(*bars):
     return out
 
 
-# A crash rings until the next hit on its channel, so the rows after one stay empty.
 MAIN_DRUMS = ["K.HhS.HkK.HhS.Ho", "K.HhS.HkK.HhS.Hh", "K.HhS.HkK.HhS.Ho", "K.HhS.HkK.SsSsSS"]
 DRIVING_BASS = ["R.RORRORR.RORROR"]
+
 
 def compose():
     patterns = []
