@@ -147,9 +147,16 @@ TEST_F(TunePlayer, AThousandSwitchesLeaveNothingBehind) {
   EXPECT_EQ(entriesIn("/proc/self/task"), threads);
   EXPECT_EQ(entriesIn("/proc/self/fd"), files);
   // The C library may keep a few arenas for the threads that came and went; a mapping
-  // left by each switch would add a thousand.
+  // left by each switch would add a thousand. The address sanitizer's own allocator and
+  // its quarantine of freed memory grow both figures by themselves, so there the
+  // sanitizer's leak check stands in for them.
+#if !defined(__SANITIZE_ADDRESS__)
   EXPECT_LE(linesIn("/proc/self/maps"), mappings + 8);
   EXPECT_LT(residentKilobytes(), resident + 16 * 1024);
+#else
+  static_cast<void>(mappings);
+  static_cast<void>(resident);
+#endif
   EXPECT_EQ(replayModule, nullptr);
 }
 
