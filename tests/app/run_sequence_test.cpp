@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "app/shell.h"
 #include "gfx/headless/headless_control.h"
+#include "shell_fixture.h"
 #include "gfx/services.h"
 
 namespace {
@@ -29,6 +30,7 @@ RunResult runWithKeys(Hold hold) {
   } catch (const HeadlessProcessEnd& end) {
     result.exitCode = end.exitCode;
   }
+  stopTuneIfPlaying();
   result.frames = headlessPresentedFrames();
   return result;
 }
