@@ -83,6 +83,8 @@ int headlessPendingWindowEvents();
 // When unavailable, no output opens.
 const std::vector<std::int16_t>& headlessSoundRecording(const char* deviceName);
 void headlessSetSoundAvailable(bool available);
+// When false, played sound is dropped instead of recorded (for long runs).
+void headlessSetSoundRecording(bool keep);
 
 // Resets the back end, starts the services and opens the windowed screen as the demo does
 // at start-up, on a desktop of the given depth: the usual first step of a test that draws.

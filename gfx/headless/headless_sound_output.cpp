@@ -26,6 +26,7 @@ std::map<int, HeadlessOutput> outputs;
 std::map<std::string, std::vector<std::int16_t>> recordings;
 int nextOutput = 1;
 bool soundAvailable = true;
+bool keepRecordings = true;
 
 // Plays what the clock says has been played since the last look: queued samples first,
 // then silence where the queue ran dry.
@@ -37,12 +38,14 @@ void drain(HeadlessOutput& output) {
   }
   const std::size_t frames = static_cast<std::size_t>(due - output.playedFrames);
   output.playedFrames = due;
-  std::vector<std::int16_t>& recording = recordings[output.deviceName];
   const std::size_t fromQueue = std::min(frames * kSoundChannels, output.queue.size());
-  recording.insert(recording.end(), output.queue.begin(),
-                   output.queue.begin() + static_cast<std::ptrdiff_t>(fromQueue));
+  if (keepRecordings) {
+    std::vector<std::int16_t>& recording = recordings[output.deviceName];
+    recording.insert(recording.end(), output.queue.begin(),
+                     output.queue.begin() + static_cast<std::ptrdiff_t>(fromQueue));
+    recording.resize(recording.size() + frames * kSoundChannels - fromQueue, 0);
+  }
   output.queue.erase(output.queue.begin(), output.queue.begin() + static_cast<std::ptrdiff_t>(fromQueue));
-  recording.resize(recording.size() + frames * kSoundChannels - fromQueue, 0);
 }
 
 }  // namespace
@@ -53,6 +56,12 @@ void resetHeadlessSound() {
   recordings.clear();
   nextOutput = 1;
   soundAvailable = true;
+  keepRecordings = true;
+}
+
+void headlessSetSoundRecording(bool keep) {
+  const std::lock_guard lock(soundMutex);
+  keepRecordings = keep;
 }
 
 void headlessSetSoundAvailable(bool available) {

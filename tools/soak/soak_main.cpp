@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
   long largestKiB = 0;
 
   headlessReset();
+  headlessSetSoundRecording(false); // an hour of recorded sound would be most of the memory
   headlessSetKeyScript([](int presented, KeyStates& keys) {
     keys[kKeyF2] = presented == kStartScreenKey;
     keys[kKeySpace] = presented >= kModuleScreenKey && presented < kModuleScreenKey + 3;
