@@ -16,6 +16,11 @@ namespace {
 
 constexpr uint8_t kRegisterMasks[16] = {0xFF, 0x0F, 0xFF, 0x0F, 0xFF, 0x0F, 0x1F, 0xFF,
                                         0x1F, 0x1F, 0x1F, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF};
+constexpr uint64_t kNever = ~0ull;
+// The generators stepped by runUntil: three tones, the noise and the envelope.
+constexpr int32_t kGenerators = 5;
+constexpr int32_t kNoise = 3;
+constexpr int32_t kEnvelope = 4;
 constexpr uint64_t kDigiWindow = kTickRate / 50; // a level written this recently still sounds
 constexpr float kUnitsToSample = 1.0f;
 
@@ -98,15 +103,6 @@ uint64_t advanceCounter(uint32_t& count, uint32_t period, uint64_t ticks) {
   const uint64_t rest = total - period;
   count = static_cast<uint32_t>(rest % period);
   return 1 + rest / period;
-}
-
-// The same for a counter stepped to its next event at most: true when it fired.
-bool stepCounter(uint32_t& count, uint32_t period, uint32_t ticks) {
-  if (count >= period) count = period - 1;
-  count += ticks;
-  if (count < period) return false;
-  count = 0;
-  return true;
 }
 
 uint32_t ticksToFire(uint32_t count, uint32_t period) {
@@ -193,69 +189,66 @@ void initChip(Chip& chip) {
 
 void runUntil(Chip& chip, uint64_t tick) {
   if (tick <= chip.tick) return;
-  // Generators that can change the output are stepped from event to event; the others
-  // are brought up to date once at the end. Registers do not change in between.
+  // Generators that can change the output are stepped from event to event, each by the
+  // time of its next event; the others are brought up to date once at the end.
+  // Registers do not change in between.
   const uint64_t begin = chip.tick;
-  uint32_t tonePeriods[kVoices];
-  bool toneLive[kVoices];
-  for (int32_t voice = 0; voice < kVoices; ++voice) {
-    tonePeriods[voice] = tonePeriod(chip, voice);
-    toneLive[voice] = toneEnabled(chip, voice) && voiceAudible(chip, voice);
-  }
-  const uint32_t noiseTicks = noisePeriod(chip);
-  const uint32_t envelopeTicks = envelopePeriod(chip);
-  const bool noiseLive = noiseMatters(chip);
-  const bool envelopeFollowed = envelopeMatters(chip);
-  bool envelopeLive = envelopeFollowed && !envelopeHolding(chip);
   const VoiceSetup setup = voiceSetup(chip);
+  uint32_t periods[kGenerators];
+  uint32_t* counts[kGenerators] = {&chip.toneCount[0], &chip.toneCount[1], &chip.toneCount[2], &chip.noiseCount,
+                                   &chip.envelopeCount};
+  bool live[kGenerators];
+  uint64_t next[kGenerators];
+  for (int32_t voice = 0; voice < kVoices; ++voice) {
+    periods[voice] = tonePeriod(chip, voice);
+    live[voice] = toneEnabled(chip, voice) && voiceAudible(chip, voice);
+  }
+  periods[kNoise] = noisePeriod(chip);
+  periods[kEnvelope] = envelopePeriod(chip);
+  live[kNoise] = noiseMatters(chip);
+  const bool envelopeFollowed = envelopeMatters(chip);
+  live[kEnvelope] = envelopeFollowed && !envelopeHolding(chip);
+  for (int32_t g = 0; g < kGenerators; ++g) {
+    next[g] = live[g] ? begin + ticksToFire(*counts[g], periods[g]) : kNever;
+  }
 
-  while (chip.tick < tick) {
-    const uint64_t left = tick - chip.tick;
-    uint32_t span = left > 0x10000000u ? 0x10000000u : static_cast<uint32_t>(left);
-    for (int32_t voice = 0; voice < kVoices; ++voice) {
-      if (!toneLive[voice]) continue;
-      const uint32_t next = ticksToFire(chip.toneCount[voice], tonePeriods[voice]);
-      span = next < span ? next : span;
-    }
-    if (noiseLive) {
-      const uint32_t next = ticksToFire(chip.noiseCount, noiseTicks);
-      span = next < span ? next : span;
-    }
-    if (envelopeLive) {
-      const uint32_t next = ticksToFire(chip.envelopeCount, envelopeTicks);
-      span = next < span ? next : span;
-    }
-
-    chip.tick += span;
+  for (;;) {
+    uint64_t now = kNever;
+    for (int32_t g = 0; g < kGenerators; ++g) now = next[g] < now ? next[g] : now;
+    if (now > tick) break;
+    chip.tick = now;
     bool changed = false;
     for (int32_t voice = 0; voice < kVoices; ++voice) {
-      if (toneLive[voice] && stepCounter(chip.toneCount[voice], tonePeriods[voice], span)) {
-        chip.toneHigh[voice] ^= 1;
-        changed = true;
-      }
-    }
-    if (noiseLive && stepCounter(chip.noiseCount, noiseTicks, span)) {
-      stepNoise(chip);
+      if (next[voice] != now) continue;
+      chip.toneHigh[voice] ^= 1;
+      next[voice] = now + periods[voice];
       changed = true;
     }
-    if (envelopeLive && stepCounter(chip.envelopeCount, envelopeTicks, span)) {
+    if (next[kNoise] == now) {
+      const uint8_t before = chip.noiseHigh;
+      stepNoise(chip);
+      next[kNoise] = now + periods[kNoise];
+      changed |= chip.noiseHigh != before;
+    }
+    if (next[kEnvelope] == now) {
       stepEnvelope(chip, 1);
-      envelopeLive = !envelopeHolding(chip);
+      next[kEnvelope] = envelopeHolding(chip) ? kNever : now + periods[kEnvelope];
       changed = true;
     }
     if (changed) emitOutput(chip, setup);
   }
+  chip.tick = tick;
 
+  // Counters: the live ones from their next event, the others advanced in one go.
   const uint64_t elapsed = tick - begin;
-  for (int32_t voice = 0; voice < kVoices; ++voice) {
-    if (toneLive[voice]) continue;
-    const uint64_t edges = advanceCounter(chip.toneCount[voice], tonePeriods[voice], elapsed);
-    chip.toneHigh[voice] = static_cast<uint8_t>(chip.toneHigh[voice] ^ (edges & 1));
-  }
-  if (!noiseLive) advanceCounter(chip.noiseCount, noiseTicks, elapsed);
-  if (!envelopeFollowed) {
-    const uint64_t steps = advanceCounter(chip.envelopeCount, envelopeTicks, elapsed);
-    if (steps) stepEnvelope(chip, steps);
+  for (int32_t g = 0; g < kGenerators; ++g) {
+    if (live[g]) {
+      if (next[g] != kNever) *counts[g] = periods[g] - static_cast<uint32_t>(next[g] - tick);
+      continue;
+    }
+    const uint64_t fired = advanceCounter(*counts[g], periods[g], elapsed);
+    if (g < kVoices) chip.toneHigh[g] = static_cast<uint8_t>(chip.toneHigh[g] ^ (fired & 1));
+    if (g == kEnvelope && envelopeFollowed == false && fired) stepEnvelope(chip, fired);
   }
 }
 
