@@ -17,6 +17,7 @@
 #include "app/globals.h"
 #include "assets/catalogue.h"
 #include "gfx/headless/headless_control.h"
+#include "music/loader_platform.h"
 #include "music/module_loader.h"
 #include "replay/sndh_player.h"
 
@@ -31,6 +32,7 @@ class TunePlayer : public testing::Test {
     if (assets::replayComponentImage().empty() || assets::tuneFile().empty()) {
       GTEST_SKIP() << "the component or the tune file is not carried";
     }
+    loaderPlatform = &linuxLoaderPlatform; // other suites in this executable use a fake
     headlessReset();
     headlessSetClock(HeadlessClock::realtime);
     initShellGlobals();
@@ -128,6 +130,27 @@ TEST_F(TunePlayer, EachStartPlaysTheTuneFromItsBeginningAsTheComponentRendersIt)
         << "start " << start;
     stopTune();
   }
+}
+
+TEST_F(TunePlayer, TheComponentRunsRelocatedToo) {
+  // Two mappings at once: the second cannot have its preferred base.
+  MappedModule* first = mapModule(assets::replayComponentImage());
+  MappedModule* second = mapModule(assets::replayComponentImage());
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first->codeBase, second->codeBase);
+  const auto tune = assets::tuneFile();
+  std::vector<std::int16_t> frames[2];
+  MappedModule* modules[2] = {first, second};
+  for (int i = 0; i < 2; ++i) {
+    auto render = reinterpret_cast<RenderEntry>(findExport(modules[i], "renderRIZUMusicMem"));
+    ASSERT_NE(render, nullptr);
+    frames[i].resize(2 * 4410);
+    EXPECT_EQ(render(tune.data(), static_cast<std::int32_t>(tune.size()), 2, frames[i].data(), 4410), 4410);
+  }
+  EXPECT_EQ(frames[0], frames[1]);
+  unmapModule(second);
+  unmapModule(first);
 }
 
 TEST_F(TunePlayer, AThousandSwitchesLeaveNothingBehind) {
