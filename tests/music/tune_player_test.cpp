@@ -169,10 +169,11 @@ TEST_F(TunePlayer, AThousandSwitchesLeaveNothingBehind) {
   stopTune();
   EXPECT_EQ(entriesIn("/proc/self/task"), threads);
   EXPECT_EQ(entriesIn("/proc/self/fd"), files);
-  // The C library may keep a few arenas for the threads that came and went; a mapping
-  // left by each switch would add a thousand.
-  EXPECT_LE(linesIn("/proc/self/maps"), mappings + 8);
-  EXPECT_LT(residentKilobytes(), resident + 16 * 1024);
+  // The C library (and a sanitizer's allocator) may keep some arenas for the threads that
+  // came and went; a mapping left by each switch would add a thousand mappings and a
+  // gigabyte, a play thread's memory alone a hundred megabytes.
+  EXPECT_LE(linesIn("/proc/self/maps"), mappings + 100);
+  EXPECT_LT(residentKilobytes(), resident + 64 * 1024);
   EXPECT_EQ(replayModule, nullptr);
 }
 
