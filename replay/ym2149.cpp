@@ -150,16 +150,36 @@ int32_t mixedOutput(const Chip& chip, const VoiceSetup& setup) {
   return sum;
 }
 
-// Adds the change of the mixed output, if any, as a step at the current time.
-void emitOutput(Chip& chip, const VoiceSetup& setup) {
-  const int32_t output = mixedOutput(chip, setup);
+// Makes `output` the mixed output from chip tick `tick` on, as a band-limited step.
+void changeOutput(Chip& chip, uint64_t tick, int32_t output) {
   if (output == chip.output) return;
-  const uint64_t position = chip.tick * blep::kSampleRate;
+  const uint64_t position = tick * blep::kSampleRate;
   const uint64_t sample = position / kTickRate;
   const uint64_t fraction = (position % kTickRate) * blep::kPhases / kTickRate;
   blep::addStep(chip.synth, static_cast<int64_t>(sample), static_cast<int32_t>(fraction),
                 output - chip.output);
   chip.output = output;
+}
+
+// Adds the change of the mixed output, if any, as a step at the current time.
+void emitOutput(Chip& chip, const VoiceSetup& setup) {
+  changeOutput(chip, chip.tick, mixedOutput(chip, setup));
+}
+
+// Runs the noise alone up to tick `until` (nothing else changes before it): each shift that
+// flips its output bit switches the output between the two values it can take now.
+void runNoise(Chip& chip, const VoiceSetup& setup, uint64_t& next, uint32_t period, uint64_t until) {
+  const uint8_t saved = chip.noiseHigh;
+  chip.noiseHigh = 1;
+  const int32_t high = mixedOutput(chip, setup);
+  chip.noiseHigh = 0;
+  const int32_t low = mixedOutput(chip, setup);
+  chip.noiseHigh = saved;
+  for (; next <= until; next += period) {
+    const uint8_t before = chip.noiseHigh;
+    stepNoise(chip);
+    if (chip.noiseHigh != before) changeOutput(chip, next, chip.noiseHigh ? high : low);
+  }
 }
 
 bool noiseMatters(const Chip& chip) {
@@ -214,7 +234,11 @@ void runUntil(Chip& chip, uint64_t tick) {
 
   for (;;) {
     uint64_t now = kNever;
-    for (int32_t g = 0; g < kGenerators; ++g) now = next[g] < now ? next[g] : now;
+    for (int32_t g = 0; g < kGenerators; ++g) {
+      if (g != kNoise) now = next[g] < now ? next[g] : now;
+    }
+    // The noise, often the busiest generator, runs on its own up to the next other event.
+    if (live[kNoise]) runNoise(chip, setup, next[kNoise], periods[kNoise], now < tick ? now : tick);
     if (now > tick) break;
     chip.tick = now;
     bool changed = false;
@@ -223,12 +247,6 @@ void runUntil(Chip& chip, uint64_t tick) {
       chip.toneHigh[voice] ^= 1;
       next[voice] = now + periods[voice];
       changed = true;
-    }
-    if (next[kNoise] == now) {
-      const uint8_t before = chip.noiseHigh;
-      stepNoise(chip);
-      next[kNoise] = now + periods[kNoise];
-      changed |= chip.noiseHigh != before;
     }
     if (next[kEnvelope] == now) {
       stepEnvelope(chip, 1);
