@@ -243,7 +243,11 @@ uint8_t busRead8(void* context, uint32_t address) {
 
 uint16_t busRead16(void* context, uint32_t address) {
   Machine& m = *static_cast<Machine*>(context);
-  if (address < kRamSize) return static_cast<uint16_t>((m.ram[address] << 8) | m.ram[address + 1]);
+  if (address < kRamSize) {
+    uint16_t word;
+    copyBytes(&word, m.ram + address, sizeof word);
+    return __builtin_bswap16(word); // RAM holds the 68000's big-endian words
+  }
   const uint8_t high = readIo8(m, address);
   return static_cast<uint16_t>((high << 8) | readIo8(m, address + 1));
 }
@@ -260,8 +264,8 @@ void busWrite8(void* context, uint32_t address, uint8_t value) {
 void busWrite16(void* context, uint32_t address, uint16_t value) {
   Machine& m = *static_cast<Machine*>(context);
   if (address < kRamSize) {
-    m.ram[address] = static_cast<uint8_t>(value >> 8);
-    m.ram[address + 1] = static_cast<uint8_t>(value);
+    const uint16_t word = __builtin_bswap16(value);
+    copyBytes(m.ram + address, &word, sizeof word);
     return;
   }
   if (address == kHostPort) {
