@@ -189,6 +189,7 @@ void setSupervisorStackPointer(Cpu& cpu, uint32_t value) {
 }
 
 void jumpTo(Cpu& cpu, uint32_t pc) {
+  cpu.stopped = false;
   cpu.pc = pc;
   fillPrefetch(cpu);
 }
