@@ -42,8 +42,11 @@ constexpr Dword kHeaderInQueue = 0x10;
 constexpr MmResult kMmSuccess = 0;
 constexpr MmResult kMmError = 1;
 constexpr MmResult kMmBadDeviceId = 2;
+constexpr MmResult kMmInvalidHandle = 5;
 constexpr MmResult kMmInvalidParameter = 11;
+constexpr MmResult kWaveBadFormat = 32;
 constexpr MmResult kWaveStillPlaying = 33;
+constexpr MmResult kWaveUnprepared = 34;
 
 #pragma pack(push, 1)
 struct WaveFormatEx {

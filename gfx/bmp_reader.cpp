@@ -1,0 +1,133 @@
+// The BMP decoder over a bounds-checked reader.
+#include "gfx/bmp_reader.h"
+
+#include <array>
+#include <cstddef>
+
+#include "gfx/picture.h"
+
+namespace {
+
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::uint32_t kInfoHeaderSize = 40;
+constexpr std::uint32_t kMaxInfoHeaderSize = 124; // the largest header version
+constexpr std::uint32_t kUncompressed = 0;
+
+// Little-endian reads that fail, rather than read past the end.
+struct ByteReader {
+  std::span<const std::uint8_t> bytes;
+
+  bool has(std::size_t offset, std::size_t count) const {
+    return offset <= bytes.size() && count <= bytes.size() - offset;
+  }
+  std::optional<std::uint32_t> u16(std::size_t offset) const {
+    if (!has(offset, 2)) {
+      return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(bytes[offset] | (bytes[offset + 1] << 8));
+  }
+  std::optional<std::uint32_t> u32(std::size_t offset) const {
+    if (!has(offset, 4)) {
+      return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(bytes[offset]) |
+           (static_cast<std::uint32_t>(bytes[offset + 1]) << 8) |
+           (static_cast<std::uint32_t>(bytes[offset + 2]) << 16) |
+           (static_cast<std::uint32_t>(bytes[offset + 3]) << 24);
+  }
+};
+
+struct BmpHeader {
+  int width = 0;
+  int height = 0;
+  bool topDown = false;
+  int bitsPerPixel = 0;
+  std::uint32_t paletteSize = 0;
+  std::size_t paletteOffset = 0;
+  std::size_t pixelOffset = 0;
+};
+
+std::optional<BmpHeader> readHeader(const ByteReader& reader) {
+  if (!reader.has(0, kFileHeaderSize) || reader.bytes[0] != 'B' || reader.bytes[1] != 'M') {
+    return std::nullopt;
+  }
+  const auto pixelOffset = reader.u32(10);
+  const auto infoSize = reader.u32(14);
+  const auto width = reader.u32(18);
+  const auto height = reader.u32(22);
+  const auto planes = reader.u16(26);
+  const auto bits = reader.u16(28);
+  const auto compression = reader.u32(30);
+  const auto coloursUsed = reader.u32(46);
+  if (!pixelOffset || !infoSize || !width || !height || !planes || !bits || !compression ||
+      !coloursUsed) {
+    return std::nullopt;
+  }
+  if (*infoSize < kInfoHeaderSize || *infoSize > kMaxInfoHeaderSize || *planes != 1 ||
+      *compression != kUncompressed || !(*bits == 1 || *bits == 4 || *bits == 8)) {
+    return std::nullopt;
+  }
+  BmpHeader header;
+  header.bitsPerPixel = static_cast<int>(*bits);
+  const auto signedWidth = static_cast<std::int32_t>(*width);
+  const auto signedHeight = static_cast<std::int32_t>(*height);
+  header.topDown = signedHeight < 0;
+  const long long rows = header.topDown ? -static_cast<long long>(signedHeight) : signedHeight;
+  if (signedWidth <= 0 || rows <= 0 || signedWidth > kMaxPictureSide || rows > kMaxPictureSide) {
+    return std::nullopt;
+  }
+  header.width = signedWidth;
+  header.height = static_cast<int>(rows);
+  const std::uint32_t fullPalette = 1u << header.bitsPerPixel;
+  header.paletteSize = *coloursUsed == 0 ? fullPalette : *coloursUsed;
+  if (header.paletteSize > fullPalette) {
+    return std::nullopt;
+  }
+  header.paletteOffset = kFileHeaderSize + *infoSize;
+  header.pixelOffset = *pixelOffset;
+  if (header.pixelOffset < header.paletteOffset + 4 * std::size_t{header.paletteSize}) {
+    return std::nullopt; // the palette would run into the pixels
+  }
+  return header;
+}
+
+}  // namespace
+
+std::optional<DecodedBmp> readBmp(std::span<const std::uint8_t> bytes) {
+  const ByteReader reader{bytes};
+  const std::optional<BmpHeader> header = readHeader(reader);
+  if (!header) {
+    return std::nullopt;
+  }
+  const std::size_t rowBytes =
+      ((static_cast<std::size_t>(header->width) * header->bitsPerPixel + 31) / 32) * 4;
+  const std::size_t rows = static_cast<std::size_t>(header->height);
+  if (!reader.has(header->pixelOffset, rowBytes * rows) ||
+      !reader.has(header->paletteOffset, 4 * std::size_t{header->paletteSize})) {
+    return std::nullopt;
+  }
+  // Indices past a short palette read as black.
+  std::array<Pixel, 256> palette{};
+  for (std::uint32_t i = 0; i < header->paletteSize; ++i) {
+    const std::size_t entry = header->paletteOffset + 4 * std::size_t{i};
+    palette[i] = (static_cast<Pixel>(bytes[entry + 2]) << 16) |
+                 (static_cast<Pixel>(bytes[entry + 1]) << 8) | bytes[entry];
+  }
+  DecodedBmp decoded;
+  decoded.width = header->width;
+  decoded.height = header->height;
+  decoded.pixels.resize(static_cast<std::size_t>(header->width) * rows);
+  const int bits = header->bitsPerPixel;
+  const unsigned mask = (1u << bits) - 1;
+  for (std::size_t row = 0; row < rows; ++row) {
+    const std::size_t fileRow = header->topDown ? row : rows - 1 - row;
+    const std::uint8_t* source = bytes.data() + header->pixelOffset + fileRow * rowBytes;
+    Pixel* target = decoded.pixels.data() + row * static_cast<std::size_t>(header->width);
+    for (int x = 0; x < header->width; ++x) {
+      const std::size_t bit = static_cast<std::size_t>(x) * static_cast<std::size_t>(bits);
+      const unsigned shift = 8 - static_cast<unsigned>(bits) - static_cast<unsigned>(bit % 8);
+      target[x] = palette[(source[bit / 8] >> shift) & mask];
+    }
+  }
+  return decoded;
+}

@@ -1,0 +1,46 @@
+// Showing a frame and pacing the frame loop: a busy wait on the high-resolution counter
+// until more than one period has passed since the previous frame ended.
+#include "gfx/display.h"
+#include "gfx/platform.h"
+
+namespace {
+
+int framePace = 0;
+std::uint64_t framePeriod = 0;   // counter ticks
+std::uint64_t previousFrameEnd = 0;
+bool havePreviousFrame = false;  // the first frame after setFramePace does not wait
+
+}  // namespace
+
+void initFramePacing() {
+  framePace = 0;
+  framePeriod = 0;
+  previousFrameEnd = 0;
+  havePreviousFrame = false;
+}
+
+int setFramePace(int framesPerSecond) {
+  framePace = framesPerSecond;
+  framePeriod = framesPerSecond > 0
+                    ? platformCounterFrequency() / static_cast<std::uint64_t>(framesPerSecond + 1)
+                    : 0;
+  previousFrameEnd = 0;
+  havePreviousFrame = false;
+  return 1;
+}
+
+void presentFrame() {
+  if (screen.open && screen.fullScreen) {
+    while (platformPollEvent() != 0) {
+    }
+  }
+  if (screen.open && platformScreenActive()) {
+    platformPresent(backBuffer.data());
+  }
+  if (framePace > 0 && framePace != screen.refresh && havePreviousFrame) {
+    // The period is rounded down, so waiting one tick past it waits strictly longer.
+    platformWaitForCounter(previousFrameEnd + framePeriod + 1);
+  }
+  previousFrameEnd = platformCounter();
+  havePreviousFrame = true;
+}

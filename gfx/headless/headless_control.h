@@ -1,0 +1,85 @@
+// What tests and tools use to drive the headless back end: its clock, its keys, its
+// window events and desktop, and what it shows and plays. Nothing here needs a display.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gfx/platform.h"
+
+// Thrown by platformEndProcess on the headless back end, so that the caller survives the
+// demo's shutdown.
+struct HeadlessProcessEnd {
+  int exitCode;
+};
+
+enum class HeadlessClock {
+  stepped,  // moves only when told or when the frame pacing waits, by exactly the wait
+  realtime, // follows the wall clock
+};
+
+// The counter runs in nanoseconds.
+constexpr std::uint64_t kHeadlessCounterFrequency = 1'000'000'000;
+
+// Everything back to its start: stepped clock at 0, depth 24, refresh 60, focus, no keys,
+// no script, no events, no frames, no recordings, a fixed random seed, displays available.
+void headlessReset();
+
+// Clock.
+void headlessSetClock(HeadlessClock mode);
+void headlessAdvanceMs(std::uint32_t ms);
+void headlessAdvanceNanoseconds(std::uint64_t ns);
+std::uint64_t headlessNanoseconds();
+
+// Desktop and displays.
+void headlessSetDesktopDepth(int bitsPerPixel);
+void headlessSetDesktopRefresh(int hertz);
+// When false, windows and screens cannot be opened.
+void headlessSetDisplayAvailable(bool available);
+void headlessSetRandomSeed(std::uint64_t seed);
+
+struct HeadlessWindowState {
+  bool windowOpen = false;
+  bool borderless = false;
+  bool centred = false;
+  bool onTop = false;
+  bool pointerHidden = false;
+  bool screenOpen = false;
+  bool fullScreen = false;
+  bool screenActive = true; // false: the full-screen display is in the background
+  std::string title;
+};
+HeadlessWindowState headlessWindow();
+// Puts the full-screen display in the background (false) or back (true).
+void headlessSetScreenActive(bool active);
+
+// Presented frames: how many, the last one's pixels (0x00RRGGBB), and a hook called with
+// each presented frame's index (from 0) and pixels.
+int headlessPresentedFrames();
+const std::vector<std::uint32_t>& headlessLastFrame();
+void headlessOnPresent(std::function<void(int frameIndex, const std::uint32_t* pixels)> hook);
+
+// Keys: held keys, and a script called at each keyboard read with the number of frames
+// presented so far, which may change what the read sees.
+void headlessHoldKey(int scanCode);
+void headlessReleaseKey(int scanCode);
+void headlessReleaseAllKeys();
+void headlessSetKeyScript(std::function<void(int frameIndex, KeyStates& keys)> script);
+// Without the focus every key reads as up and the keyboard cannot be read.
+void headlessSetFocus(bool focused);
+
+// Window events: queued ones are taken one at a time by platformPollEvent.
+void headlessQueueWindowEvents(int count);
+int headlessPendingWindowEvents();
+
+// Sound: what each output device name has played so far, 16-bit stereo interleaved, in
+// step with the clock (silence where the queue ran dry); read it while no player runs.
+// When unavailable, no output opens.
+const std::vector<std::int16_t>& headlessSoundRecording(const char* deviceName);
+void headlessSetSoundAvailable(bool available);
+
+// Resets the back end, starts the services and opens the windowed screen as the demo does
+// at start-up, on a desktop of the given depth: the usual first step of a test that draws.
+void headlessStartServices(int desktopDepth = 24);

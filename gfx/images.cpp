@@ -1,0 +1,106 @@
+// Making, copying and cutting off-screen images.
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "gfx/bmp_reader.h"
+#include "gfx/canvas.h"
+#include "gfx/image_registry.h"
+#include "gfx/picture.h"
+#include "gfx/service_parts.h"
+
+NumberedObjects<Image> images;
+
+namespace {
+
+// Image handles carry the number in the low 32 bits under a tag, so that 0 stays "none".
+constexpr NativeHandle kImageHandleTag = NativeHandle{0x494d} << 32;
+
+Image blackImage(int w, int h) {
+  Image image;
+  image.width = w;
+  image.height = h;
+  image.pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+  return image;
+}
+
+int storeImage(SpriteNo number, Image&& image) {
+  const SpriteNo slot = claimNumber(images, number);
+  if (slot == 0 && number != 0) {
+    return 0;
+  }
+  return storeObject(images, slot, std::move(image));
+}
+
+}  // namespace
+
+void initImages() {
+  clearObjects(images);
+}
+
+Image* findImage(SpriteNo number) {
+  return findObject(images, number);
+}
+
+NativeHandle handleOfImage(SpriteNo number) {
+  return findImage(number) ? kImageHandleTag | static_cast<std::uint32_t>(number) : 0;
+}
+
+Image* imageOfHandle(NativeHandle handle) {
+  if ((handle & ~NativeHandle{0xFFFFFFFF}) != kImageHandleTag) {
+    return nullptr;
+  }
+  return findImage(static_cast<SpriteNo>(static_cast<std::uint32_t>(handle)));
+}
+
+int imageFromBmp(SpriteNo number, std::span<const std::uint8_t> bmp) {
+  std::optional<DecodedBmp> decoded = readBmp(bmp);
+  if (!decoded) {
+    return 0;
+  }
+  Image image;
+  image.width = decoded->width;
+  image.height = decoded->height;
+  image.pixels = std::move(decoded->pixels);
+  return storeImage(number, std::move(image));
+}
+
+int newImage(SpriteNo number, int w, int h) {
+  if (!validPictureSize(w, h)) {
+    return 0;
+  }
+  return storeImage(number, blackImage(w, h));
+}
+
+int cloneImage(SpriteNo source, SpriteNo destination) {
+  const Image* original = findImage(source);
+  if (!original) {
+    return 0;
+  }
+  Image copy = *original;
+  return storeImage(destination, std::move(copy));
+}
+
+int cutImage(SpriteNo source, SpriteNo destination, int x, int y, int w, int h) {
+  const Image* original = findImage(source);
+  if (!original || !validPictureSize(w, h)) {
+    return 0;
+  }
+  Image cut = blackImage(w, h);
+  // The source placed at (-x, -y) on the cut: what lies outside it stays black. Offsets
+  // far beyond any picture size give the same all-black cut, and stay clear of overflow.
+  constexpr int kFarOffset = 4 * kMaxPictureSide;
+  copyToCanvas({cut.pixels.data(), w, h}, original->pixels.data(), original->width,
+               original->height, -std::clamp(x, -kFarOffset, kFarOffset),
+               -std::clamp(y, -kFarOffset, kFarOffset));
+  return storeImage(destination, std::move(cut));
+}
+
+int imageWidth(SpriteNo image) {
+  const Image* found = findImage(image);
+  return found ? found->width : 0;
+}
+
+NativeHandle imageHandle(SpriteNo image) {
+  return handleOfImage(image);
+}

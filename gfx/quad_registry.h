@@ -1,0 +1,18 @@
+// The numbered quads: a sprite's picture, shared, shown scaled to a display size.
+#pragma once
+
+#include <memory>
+
+#include "gfx/picture.h"
+#include "gfx/registry.h"
+
+struct QuadSprite {
+  std::shared_ptr<Picture> picture;
+  SpriteNo sprite = 0; // the sprite it was made from
+  int width = 0;       // display size
+  int height = 0;
+};
+
+extern NumberedObjects<QuadSprite> quads;
+
+QuadSprite* findQuad(SpriteNo number);

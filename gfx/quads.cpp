@@ -1,0 +1,59 @@
+// Making quads from quad-capable sprites and showing them scaled and blended.
+#include <utility>
+
+#include "gfx/display.h"
+#include "gfx/quad_registry.h"
+#include "gfx/service_parts.h"
+#include "gfx/sprite_registry.h"
+
+NumberedObjects<QuadSprite> quads;
+
+void initQuadRegistry() {
+  clearObjects(quads);
+}
+
+void initQuads() {
+  initQuadRegistry();
+}
+
+QuadSprite* findQuad(SpriteNo number) {
+  return findObject(quads, number);
+}
+
+int newQuad(SpriteNo quad, SpriteNo sprite) {
+  const Sprite* source = findSprite(sprite);
+  const SpriteNo slot = claimNumber(quads, quad);
+  if (!source || (source->flags & kQuadCapable) == 0 || (slot == 0 && quad != 0)) {
+    return 0;
+  }
+  QuadSprite made;
+  made.picture = source->picture;
+  made.sprite = sprite;
+  made.width = source->picture->width;
+  made.height = source->picture->height;
+  return storeObject(quads, slot, std::move(made));
+}
+
+void setQuadSize(SpriteNo quad, int w, int h) {
+  if (QuadSprite* target = findQuad(quad)) {
+    target->width = w;
+    target->height = h;
+  }
+}
+
+// Quads are drawn straight onto the back buffer in call order, so the bracket has no work.
+void beginQuads() {}
+
+void drawQuad(SpriteNo quad, int x, int y, int alpha) {
+  const QuadSprite* shown = findQuad(quad);
+  if (!shown || !screen.open || shown->width <= 0 || shown->height <= 0) {
+    return;
+  }
+  drawPictureScaled(screenCanvas(), *shown->picture, {x, y, shown->width, shown->height}, alpha);
+}
+
+void endQuads() {}
+
+void freeQuad(SpriteNo quad) {
+  quads.objects.erase(quad);
+}

@@ -1,0 +1,33 @@
+// Starting and ending the services as a whole.
+#include "gfx/module_player.h"
+#include "gfx/platform.h"
+#include "gfx/service_parts.h"
+#include "gfx/services.h"
+
+void initServices() {
+  platformInit();
+  initDisplay();
+  initFramePacing();
+  initSprites();
+  initQuadRegistry();
+  initImages();
+  initDrawing();
+  initKeyboard();
+  initRandom();
+}
+
+void initSound() {
+  initModulePlayer();
+}
+
+void releaseServices() {
+  releaseModules();
+  initKeyboard();
+  closeScreen();
+  closeWindow(1);
+  initDrawing();
+  initSprites();
+  initQuadRegistry();
+  initImages();
+  platformRelease();
+}

@@ -1,0 +1,27 @@
+// Showing a sprite's clip part on the back buffer: opaque, keyed or faded.
+#include "gfx/display.h"
+#include "gfx/sprite_registry.h"
+
+namespace {
+
+void showSprite(SpriteNo sprite, int x, int y, SpriteBlend blend, int intensity) {
+  const Sprite* shown = findSprite(sprite);
+  if (!shown || !screen.open) {
+    return;
+  }
+  drawPicturePart(screenCanvas(), *shown->picture, shown->clip, x, y, blend, intensity);
+}
+
+}  // namespace
+
+void drawSprite(SpriteNo sprite, int x, int y) {
+  showSprite(sprite, x, y, SpriteBlend::opaque, 255);
+}
+
+void drawSpriteKeyed(SpriteNo sprite, int x, int y) {
+  showSprite(sprite, x, y, SpriteBlend::keyed, 255);
+}
+
+void drawSpriteFaded(SpriteNo sprite, int x, int y, int intensity) {
+  showSprite(sprite, x, y, SpriteBlend::faded, intensity);
+}

@@ -1,0 +1,18 @@
+// The numbered sprites: each a shared picture with its clip rectangle and flags.
+#pragma once
+
+#include <memory>
+
+#include "gfx/canvas.h"
+#include "gfx/registry.h"
+
+struct Sprite {
+  std::shared_ptr<Picture> picture;
+  Rect clip; // the part that display calls show
+  int flags = kPlainSprite;
+};
+
+extern NumberedObjects<Sprite> sprites;
+extern Colour defaultKeyColour;
+
+Sprite* findSprite(SpriteNo number);

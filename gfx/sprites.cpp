@@ -1,0 +1,151 @@
+// Making, freeing, keying and clipping sprites.
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include "gfx/bmp_reader.h"
+#include "gfx/display.h"
+#include "gfx/service_parts.h"
+#include "gfx/sprite_registry.h"
+
+NumberedObjects<Sprite> sprites;
+Colour defaultKeyColour = 0;
+
+namespace {
+
+// Stores a new sprite made of picture under number (already claimed), keyed with the
+// default key colour.
+int storeSprite(SpriteNo number, Picture&& picture, int flags) {
+  picture.keyPixel = toPixel(defaultKeyColour);
+  markPicture(picture);
+  Sprite sprite;
+  sprite.clip = {0, 0, picture.width, picture.height};
+  sprite.flags = flags;
+  sprite.picture = std::make_shared<Picture>(std::move(picture));
+  return storeObject(sprites, number, std::move(sprite));
+}
+
+}  // namespace
+
+void initSprites() {
+  clearObjects(sprites);
+  defaultKeyColour = 0;
+}
+
+Sprite* findSprite(SpriteNo number) {
+  return findObject(sprites, number);
+}
+
+int spriteFromBmp(SpriteNo number, std::span<const std::uint8_t> bmp, int flags) {
+  std::optional<DecodedBmp> decoded = readBmp(bmp);
+  if (!decoded) {
+    return 0;
+  }
+  const SpriteNo slot = claimNumber(sprites, number);
+  if (slot == 0 && number != 0) {
+    return 0;
+  }
+  Picture picture = makePicture(decoded->width, decoded->height, picturesFiveBit());
+  picture.pixels = std::move(decoded->pixels);
+  return storeSprite(slot, std::move(picture), flags);
+}
+
+int newSprite(SpriteNo number, int w, int h, int flags) {
+  if (!validPictureSize(w, h)) {
+    return 0;
+  }
+  const SpriteNo slot = claimNumber(sprites, number);
+  if (slot == 0 && number != 0) {
+    return 0;
+  }
+  return storeSprite(slot, makePicture(w, h, picturesFiveBit()), flags);
+}
+
+int spriteFromScreen(SpriteNo number, int x, int y, int w, int h, int flags) {
+  const bool onScreen = screen.open && w > 0 && h > 0 && x >= 0 && y >= 0 &&
+                        x <= kScreenWidth - w && y <= kScreenHeight - h;
+  if (!onScreen || number < -1) {
+    return 0;
+  }
+  Sprite* existing = number >= 0 ? findSprite(number) : nullptr;
+  const bool reuse = existing && existing->picture->width == w && existing->picture->height == h;
+  Picture fresh;
+  Picture& picture = reuse ? *existing->picture : fresh;
+  if (!reuse) {
+    picture = makePicture(w, h, picturesFiveBit());
+  }
+  for (int row = 0; row < h; ++row) {
+    std::memcpy(picture.pixels.data() + static_cast<std::size_t>(row) * w,
+                backBuffer.data() + static_cast<std::size_t>(y + row) * kScreenWidth + x,
+                static_cast<std::size_t>(w) * sizeof(Pixel));
+  }
+  if (reuse) {
+    // Remade in place, so quads on the picture show the new pixels.
+    picture.keyPixel = toPixel(defaultKeyColour);
+    markPicture(picture);
+    existing->flags = flags;
+    return number == 0 ? 1 : number;
+  }
+  return storeSprite(claimNumber(sprites, number), std::move(fresh), flags);
+}
+
+int cloneSprite(SpriteNo sprite, SpriteNo number) {
+  const Sprite* source = findSprite(sprite);
+  if (!source || number < -1) {
+    return 0;
+  }
+  Picture copy = *source->picture;
+  const int flags = source->flags;
+  return storeSprite(claimNumber(sprites, number), std::move(copy), flags);
+}
+
+void freeSprite(SpriteNo sprite) {
+  sprites.objects.erase(sprite);
+}
+
+void setKeyColour(SpriteNo sprite, Colour colour) {
+  if (sprite == -1) {
+    defaultKeyColour = colour & 0xFFFFFF;
+    return;
+  }
+  Sprite* target = findSprite(sprite);
+  if (!target) {
+    return;
+  }
+  const Pixel key = toPixel(colour);
+  if (target->picture->keyPixel == key) {
+    return;
+  }
+  target->picture->keyPixel = key;
+  markPicture(*target->picture);
+}
+
+void setSpriteClip(SpriteNo sprite, int x, int y, int w, int h) {
+  Sprite* target = findSprite(sprite);
+  if (!target) {
+    return;
+  }
+  const int width = target->picture->width;
+  const int height = target->picture->height;
+  if (x == -1 && y == -1 && w == -1 && h == -1) {
+    target->clip = {0, 0, width, height};
+    return;
+  }
+  x = std::min(std::max(x, 0), width);
+  y = std::min(std::max(y, 0), height);
+  w = std::max(w, 0);
+  h = std::max(h, 0);
+  if (w > width - x) {
+    w = width - x;
+  }
+  if (h > height - y) {
+    h = height - y;
+  }
+  target->clip = {x, y, w, h};
+}
+
+int spriteWidth(SpriteNo sprite) {
+  const Sprite* target = findSprite(sprite);
+  return target ? target->clip.w : 0;
+}

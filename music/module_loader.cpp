@@ -1,0 +1,556 @@
+// The in-memory module loader: header checks, section layout, base relocation, import
+// binding, page protection and the export search. Every read of the image's bytes and of
+// the mapped copy is bounds-checked; the platform is reached only through loaderPlatform.
+#include "music/module_loader.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <optional>
+
+#include "music/loader_platform.h"
+
+namespace {
+
+// Signatures and header layout.
+constexpr std::uint16_t kDosMagic = 0x5A4D;          // "MZ"
+constexpr std::uint32_t kNtSignature = 0x00004550;   // "PE\0\0"
+constexpr std::uint16_t kPe32Magic = 0x10B;
+constexpr std::uint16_t kPe32PlusMagic = 0x20B;
+constexpr std::uint64_t kLfanewOffset = 0x3C;
+constexpr std::uint64_t kNumberOfSectionsOffset = 6;       // from the NT headers
+constexpr std::uint64_t kSizeOfOptionalHeaderOffset = 20;  // from the NT headers
+constexpr std::uint64_t kOptionalHeaderOffset = 24;        // from the NT headers
+constexpr std::uint64_t kSizeOfInitializedDataOffset = 8;  // from the optional header
+constexpr std::uint64_t kSizeOfUninitializedDataOffset = 12;
+constexpr std::uint64_t kAddressOfEntryPointOffset = 16;
+constexpr std::uint64_t kSectionAlignmentOffset = 32;
+constexpr std::uint64_t kSizeOfImageOffset = 56;
+constexpr std::uint64_t kSizeOfHeadersOffset = 60;
+constexpr std::uint64_t kSectionHeaderSize = 40;
+constexpr std::uint64_t kImportDescriptorSize = 20;
+constexpr std::uint64_t kExportDirectorySize = 40;
+constexpr std::uint64_t kRelocationBlockHeaderSize = 8;
+
+constexpr std::uint32_t kExportDirectory = 0;
+constexpr std::uint32_t kImportDirectory = 1;
+constexpr std::uint32_t kRelocationDirectory = 5;
+
+constexpr std::uint32_t kSectionInitializedData = 0x00000040;
+constexpr std::uint32_t kSectionUninitializedData = 0x00000080;
+constexpr std::uint32_t kSectionDiscardable = 0x02000000;
+constexpr std::uint32_t kSectionNotCached = 0x04000000;
+constexpr std::uint32_t kSectionExecute = 0x20000000;
+constexpr std::uint32_t kSectionRead = 0x40000000;
+constexpr std::uint32_t kSectionWrite = 0x80000000;
+
+constexpr unsigned kRelocationHighLow = 3;
+constexpr unsigned kRelocationDir64 = 10;
+
+// Hard limits on what an image may ask of us. Sections start on page boundaries so that
+// no protection change or decommit can reach the headers' page.
+constexpr std::uint32_t kMaxImageSize = 64u << 20;
+constexpr std::uint16_t kMaxSections = 96;
+constexpr std::int32_t kMaxLibraries = 256;
+constexpr std::uint32_t kPageSize = 4096;
+
+// Page protection by section flags: index execute·4 + read·2 + write.
+constexpr std::uint32_t kProtectionByFlags[8] = {
+    win32::kPageNoAccess, win32::kPageWriteCopy,        win32::kPageReadOnly,     win32::kPageReadWrite,
+    win32::kPageExecute,  win32::kPageExecuteWriteCopy, win32::kPageExecuteRead, win32::kPageExecuteReadWrite,
+};
+
+struct DataDirectory {
+  std::uint32_t virtualAddress;
+  std::uint32_t size;
+};
+
+// The facts of an image's headers, checked against each other and against the image.
+struct ImageLayout {
+  bool wide;  // PE32+
+  std::uint32_t ntOffset;
+  std::uint32_t sizeOfImage;
+  std::uint32_t sizeOfHeaders;
+  std::uint32_t sectionAlignment;
+  std::uint32_t sizeOfInitializedData;
+  std::uint32_t sizeOfUninitializedData;
+  std::uint32_t addressOfEntryPoint;
+  std::uint64_t imageBase;
+  std::uint64_t imageBaseOffset;  // of the ImageBase field, from the image's start
+  std::uint64_t sectionTableOffset;
+  std::uint16_t sectionCount;
+  DataDirectory exports;
+  DataDirectory imports;
+  DataDirectory relocations;
+};
+
+struct SectionHeader {
+  std::uint32_t virtualAddress;
+  std::uint32_t sizeOfRawData;
+  std::uint32_t pointerToRawData;
+  std::uint32_t characteristics;
+};
+
+template <typename T>
+T load(const std::uint8_t* at) {
+  T value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+template <typename T>
+void store(std::uint8_t* at, T value) {
+  std::memcpy(at, &value, sizeof value);
+}
+
+// Whether [offset, offset + size) lies inside [0, extent), without overflow.
+bool fits(std::uint64_t offset, std::uint64_t size, std::uint64_t extent) {
+  return offset <= extent && size <= extent - offset;
+}
+
+template <typename T>
+std::optional<T> read(std::span<const std::uint8_t> bytes, std::uint64_t offset) {
+  if (!fits(offset, sizeof(T), bytes.size())) {
+    return std::nullopt;
+  }
+  return load<T>(bytes.data() + offset);
+}
+
+bool insideImage(const ImageLayout& layout, std::uint64_t rva, std::uint64_t size) {
+  return fits(rva, size, layout.sizeOfImage);
+}
+
+// Image data that the loader may write: inside the image and clear of the headers.
+bool writableRange(const ImageLayout& layout, std::uint64_t rva, std::uint64_t size) {
+  return rva >= layout.sizeOfHeaders && insideImage(layout, rva, size);
+}
+
+// The part of [rva, rva + size) that lies inside the image.
+std::uint64_t clampToImage(const ImageLayout& layout, std::uint64_t rva, std::uint64_t size) {
+  return rva >= layout.sizeOfImage ? 0 : std::min<std::uint64_t>(size, layout.sizeOfImage - rva);
+}
+
+DataDirectory readDirectory(std::span<const std::uint8_t> bytes, std::uint64_t directories,
+                            std::uint32_t count, std::uint32_t optionalSize, std::uint32_t index) {
+  const std::uint64_t offset = std::uint64_t{index} * 8;
+  if (index >= count || offset + 8 > optionalSize) {
+    return {0, 0};
+  }
+  return {load<std::uint32_t>(bytes.data() + directories + offset),
+          load<std::uint32_t>(bytes.data() + directories + offset + 4)};
+}
+
+bool directoryFits(const ImageLayout& layout, const DataDirectory& directory) {
+  return directory.size == 0 || insideImage(layout, directory.virtualAddress, directory.size);
+}
+
+// Reads and checks the headers at the start of bytes; nullopt for anything malformed.
+std::optional<ImageLayout> readLayout(std::span<const std::uint8_t> bytes) {
+  const auto dosMagic = read<std::uint16_t>(bytes, 0);
+  const auto lfanew = read<std::uint32_t>(bytes, kLfanewOffset);
+  if (!dosMagic || *dosMagic != kDosMagic || !lfanew) {
+    return std::nullopt;
+  }
+  const auto signature = read<std::uint32_t>(bytes, *lfanew);
+  if (!signature || *signature != kNtSignature) {
+    return std::nullopt;
+  }
+  const std::uint64_t optional = std::uint64_t{*lfanew} + kOptionalHeaderOffset;
+  const auto sectionCount = read<std::uint16_t>(bytes, *lfanew + kNumberOfSectionsOffset);
+  const auto optionalSize = read<std::uint16_t>(bytes, *lfanew + kSizeOfOptionalHeaderOffset);
+  const auto optionalMagic = read<std::uint16_t>(bytes, optional);
+  if (!sectionCount || !optionalSize || !optionalMagic ||
+      (*optionalMagic != kPe32Magic && *optionalMagic != kPe32PlusMagic) || !fits(optional, *optionalSize, bytes.size())) {
+    return std::nullopt;
+  }
+  const bool wide = *optionalMagic == kPe32PlusMagic;
+  const std::uint64_t imageBaseOffset = wide ? 24 : 28;
+  const std::uint64_t countOffset = wide ? 108 : 92;
+  const std::uint64_t directoriesOffset = wide ? 112 : 96;
+  if (*optionalSize < directoriesOffset) {
+    return std::nullopt;
+  }
+  const std::uint8_t* header = bytes.data() + optional;
+  ImageLayout layout{};
+  layout.wide = wide;
+  layout.ntOffset = *lfanew;
+  layout.sizeOfInitializedData = load<std::uint32_t>(header + kSizeOfInitializedDataOffset);
+  layout.sizeOfUninitializedData = load<std::uint32_t>(header + kSizeOfUninitializedDataOffset);
+  layout.addressOfEntryPoint = load<std::uint32_t>(header + kAddressOfEntryPointOffset);
+  layout.sectionAlignment = load<std::uint32_t>(header + kSectionAlignmentOffset);
+  layout.sizeOfImage = load<std::uint32_t>(header + kSizeOfImageOffset);
+  layout.sizeOfHeaders = load<std::uint32_t>(header + kSizeOfHeadersOffset);
+  layout.imageBaseOffset = optional + imageBaseOffset;
+  layout.imageBase = wide ? load<std::uint64_t>(header + imageBaseOffset) : load<std::uint32_t>(header + imageBaseOffset);
+  layout.sectionTableOffset = optional + *optionalSize;
+  layout.sectionCount = *sectionCount;
+  const std::uint32_t count = load<std::uint32_t>(header + countOffset);
+  const std::uint64_t directories = optional + directoriesOffset;
+  layout.exports = readDirectory(bytes, directories, count, *optionalSize, kExportDirectory);
+  layout.imports = readDirectory(bytes, directories, count, *optionalSize, kImportDirectory);
+  layout.relocations = readDirectory(bytes, directories, count, *optionalSize, kRelocationDirectory);
+
+  const bool sane = layout.sizeOfImage > 0 && layout.sizeOfImage <= kMaxImageSize &&
+                    layout.sectionCount <= kMaxSections && layout.sizeOfHeaders <= layout.sizeOfImage &&
+                    layout.sizeOfHeaders <= bytes.size() &&
+                    fits(layout.sectionTableOffset, layout.sectionCount * kSectionHeaderSize, layout.sizeOfHeaders) &&
+                    layout.addressOfEntryPoint < layout.sizeOfImage && directoryFits(layout, layout.exports) &&
+                    directoryFits(layout, layout.imports) && directoryFits(layout, layout.relocations);
+  return sane ? std::optional{layout} : std::nullopt;
+}
+
+// Section table entries; the table was checked to lie inside the headers.
+SectionHeader readSection(const std::uint8_t* image, const ImageLayout& layout, std::uint32_t index) {
+  const std::uint8_t* at = image + layout.sectionTableOffset + index * kSectionHeaderSize;
+  return {load<std::uint32_t>(at + 12), load<std::uint32_t>(at + 16), load<std::uint32_t>(at + 20),
+          load<std::uint32_t>(at + 36)};
+}
+
+// Every section that copySections will place lies on a page of its own inside the image,
+// clear of the headers, and its raw data inside the image's bytes.
+bool sectionsFit(std::span<const std::uint8_t> image, const ImageLayout& layout) {
+  for (std::uint32_t index = 0; index < layout.sectionCount; ++index) {
+    const SectionHeader section = readSection(image.data(), layout, index);
+    const std::uint32_t extent = section.sizeOfRawData != 0 ? section.sizeOfRawData : layout.sectionAlignment;
+    if (extent == 0) {
+      continue;
+    }
+    if (section.virtualAddress % kPageSize != 0 || !writableRange(layout, section.virtualAddress, extent) ||
+        (section.sizeOfRawData != 0 && !fits(section.pointerToRawData, section.sizeOfRawData, image.size()))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The layout of a mapped module, from its copy of the headers, which mapModule checked and
+// nothing of the image can overwrite.
+std::optional<ImageLayout> mappedLayout(const MappedModule& module) {
+  const auto* headers = static_cast<const std::uint8_t*>(module.headers);
+  const auto sizeOfImage = load<std::uint32_t>(headers + kOptionalHeaderOffset + kSizeOfImageOffset);
+  return readLayout({module.codeBase, sizeOfImage});
+}
+
+// A zero-terminated string that ends inside the image, or null.
+const char* imageString(const ImageLayout& layout, const std::uint8_t* codeBase, std::uint64_t rva) {
+  if (rva >= layout.sizeOfImage) {
+    return nullptr;
+  }
+  const bool terminated = std::memchr(codeBase + rva, 0, layout.sizeOfImage - rva) != nullptr;
+  return terminated ? reinterpret_cast<const char*>(codeBase + rva) : nullptr;
+}
+
+bool appendLibrary(MappedModule& module, void* library) {
+  if (module.libraryCount >= kMaxLibraries) {
+    return false;
+  }
+  void* grown = std::realloc(module.libraries, (static_cast<std::size_t>(module.libraryCount) + 1) * sizeof(void*));
+  if (grown == nullptr) {
+    return false;
+  }
+  module.libraries = static_cast<void**>(grown);
+  module.libraries[module.libraryCount++] = library;
+  return true;
+}
+
+// Commits and fills each section; fails when a commit does.
+bool copySections(MappedModule& module, const ImageLayout& layout, std::span<const std::uint8_t> image) {
+  const LoaderPlatform& platform = *loaderPlatform;
+  for (std::uint32_t index = 0; index < layout.sectionCount; ++index) {
+    const SectionHeader section = readSection(image.data(), layout, index);
+    const std::uint32_t size = section.sizeOfRawData != 0 ? section.sizeOfRawData : layout.sectionAlignment;
+    if (size == 0) {
+      continue;
+    }
+    std::uint8_t* address = module.codeBase + section.virtualAddress;
+    if (platform.VirtualAlloc(address, size, win32::kMemCommit, win32::kPageReadWrite) == nullptr) {
+      return false;
+    }
+    if (section.sizeOfRawData != 0) {
+      std::memcpy(address, image.data() + section.pointerToRawData, size);
+    } else {
+      std::memset(address, 0, size);
+    }
+    // Misc is 32 bits wide: it keeps the low half of the address, which is codeBase + VirtualAddress.
+    store<std::uint32_t>(module.codeBase + layout.sectionTableOffset + index * kSectionHeaderSize + 8,
+                         static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address)));
+  }
+  return true;
+}
+
+bool applyRelocations(MappedModule& module, const ImageLayout& layout, std::uint64_t delta) {
+  if (layout.relocations.size == 0) {
+    return true;
+  }
+  std::uint8_t* codeBase = module.codeBase;
+  for (std::uint64_t block = layout.relocations.virtualAddress;;) {
+    if (!insideImage(layout, block, 4)) {
+      return false;  // the walk left the image without meeting a zero block
+    }
+    const auto page = load<std::uint32_t>(codeBase + block);
+    if (page == 0) {
+      return true;
+    }
+    if (!insideImage(layout, block, kRelocationBlockHeaderSize)) {
+      return false;
+    }
+    const auto blockSize = load<std::uint32_t>(codeBase + block + 4);
+    if (blockSize < kRelocationBlockHeaderSize || !insideImage(layout, block, blockSize)) {
+      return false;
+    }
+    const std::uint64_t entries = (blockSize - kRelocationBlockHeaderSize) / 2;
+    for (std::uint64_t entry = 0; entry < entries; ++entry) {
+      const auto value = load<std::uint16_t>(codeBase + block + kRelocationBlockHeaderSize + entry * 2);
+      const unsigned type = value >> 12;
+      const std::uint64_t target = std::uint64_t{page} + (value & 0xFFFu);
+      if (type == kRelocationHighLow) {
+        if (!writableRange(layout, target, 4)) {
+          return false;
+        }
+        store<std::uint32_t>(codeBase + target,
+                             load<std::uint32_t>(codeBase + target) + static_cast<std::uint32_t>(delta));
+      } else if (type == kRelocationDir64 && layout.wide) {
+        if (!writableRange(layout, target, 8)) {
+          return false;
+        }
+        store<std::uint64_t>(codeBase + target, load<std::uint64_t>(codeBase + target) + delta);
+      }
+    }
+    block += blockSize;
+  }
+}
+
+// Fills one library's address table from its name table.
+bool bindThunks(const MappedModule& module, const ImageLayout& layout, void* library, std::uint64_t nameTable,
+                std::uint64_t addressTable) {
+  const LoaderPlatform& platform = *loaderPlatform;
+  const std::uint64_t thunkSize = layout.wide ? 8 : 4;
+  const std::uint64_t ordinalFlag = layout.wide ? std::uint64_t{1} << 63 : 0x80000000u;
+  std::uint8_t* codeBase = module.codeBase;
+  for (std::uint64_t index = 0;; ++index) {
+    const std::uint64_t nameAt = nameTable + index * thunkSize;
+    const std::uint64_t addressAt = addressTable + index * thunkSize;
+    if (!insideImage(layout, nameAt, thunkSize)) {
+      return false;
+    }
+    const std::uint64_t entry =
+        layout.wide ? load<std::uint64_t>(codeBase + nameAt) : load<std::uint32_t>(codeBase + nameAt);
+    if (entry == 0) {
+      return true;
+    }
+    if (!writableRange(layout, addressAt, thunkSize)) {
+      return false;
+    }
+    const char* query = nullptr;
+    if ((entry & ordinalFlag) != 0) {
+      query = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(entry & 0xFFFFu));
+    } else if ((query = imageString(layout, codeBase, entry + 2)) == nullptr) {
+      return false;
+    }
+    void* function = platform.GetProcAddress(library, query);
+    const auto address = reinterpret_cast<std::uintptr_t>(function);
+    if (function == nullptr || (!layout.wide && address > 0xFFFFFFFFu)) {
+      return false;
+    }
+    if (layout.wide) {
+      store<std::uint64_t>(codeBase + addressAt, address);
+    } else {
+      store<std::uint32_t>(codeBase + addressAt, static_cast<std::uint32_t>(address));
+    }
+  }
+}
+
+bool resolveImports(MappedModule& module, const ImageLayout& layout) {
+  if (layout.imports.size == 0) {
+    return true;
+  }
+  const LoaderPlatform& platform = *loaderPlatform;
+  std::uint8_t* codeBase = module.codeBase;
+  for (std::uint64_t descriptor = layout.imports.virtualAddress;; descriptor += kImportDescriptorSize) {
+    if (!insideImage(layout, descriptor, kImportDescriptorSize) ||
+        platform.IsBadReadPtr(codeBase + descriptor, kImportDescriptorSize)) {
+      return true;
+    }
+    const auto originalFirstThunk = load<std::uint32_t>(codeBase + descriptor);
+    const auto name = load<std::uint32_t>(codeBase + descriptor + 12);
+    const auto firstThunk = load<std::uint32_t>(codeBase + descriptor + 16);
+    if (name == 0) {
+      return true;
+    }
+    const char* libraryName = imageString(layout, codeBase, name);
+    void* library = libraryName != nullptr ? platform.LoadLibraryA(libraryName) : nullptr;
+    if (library == nullptr) {
+      return false;
+    }
+    if (!appendLibrary(module, library)) {
+      platform.FreeLibrary(library);  // not recorded, so released here
+      return false;
+    }
+    const std::uint32_t nameTable = originalFirstThunk != 0 ? originalFirstThunk : firstThunk;
+    if (!bindThunks(module, layout, library, nameTable, firstThunk)) {
+      return false;
+    }
+  }
+}
+
+std::uint32_t sectionProtection(std::uint32_t characteristics) {
+  const unsigned index = ((characteristics & kSectionExecute) != 0 ? 4 : 0) +
+                         ((characteristics & kSectionRead) != 0 ? 2 : 0) + ((characteristics & kSectionWrite) != 0 ? 1 : 0);
+  const std::uint32_t protection = kProtectionByFlags[index];
+  return (characteristics & kSectionNotCached) != 0 ? protection | win32::kPageNoCache : protection;
+}
+
+void protectSections(const MappedModule& module, const ImageLayout& layout) {
+  const LoaderPlatform& platform = *loaderPlatform;
+  for (std::uint32_t index = 0; index < layout.sectionCount; ++index) {
+    const SectionHeader section = readSection(module.codeBase, layout, index);
+    std::uint8_t* address = module.codeBase + section.virtualAddress;
+    if ((section.characteristics & kSectionDiscardable) != 0) {
+      const std::uint64_t size = clampToImage(layout, section.virtualAddress, section.sizeOfRawData);
+      if (size != 0) {
+        platform.VirtualFree(address, size, win32::kMemDecommit);
+      }
+      continue;
+    }
+    std::uint64_t size = section.sizeOfRawData;
+    if (size == 0) {
+      size = (section.characteristics & kSectionInitializedData) != 0     ? layout.sizeOfInitializedData
+             : (section.characteristics & kSectionUninitializedData) != 0 ? layout.sizeOfUninitializedData
+                                                                          : 0;
+    }
+    size = clampToImage(layout, section.virtualAddress, size);
+    if (size != 0) {
+      std::uint32_t previous = 0;
+      platform.VirtualProtect(address, size, sectionProtection(section.characteristics), &previous);
+    }
+  }
+}
+
+// Whether the loader may read [rva, rva + size) of a mapped module now that its pages have
+// their final protections.
+bool mappedReadable(const MappedModule& module, const ImageLayout& layout, std::uint64_t rva, std::uint64_t size) {
+  return insideImage(layout, rva, size) && !loaderPlatform->IsBadReadPtr(module.codeBase + rva, size);
+}
+
+bool exportNameMatches(const MappedModule& module, const ImageLayout& layout, std::uint32_t rva, const char* name,
+                       std::size_t length) {
+  return mappedReadable(module, layout, rva, length) &&
+         std::memcmp(module.codeBase + rva, name, length) == 0;
+}
+
+}  // namespace
+
+MappedModule* mapModule(std::span<const std::uint8_t> image) {
+  const auto layout = readLayout(image);
+  if (!layout || !sectionsFit(image, *layout)) {
+    return nullptr;
+  }
+  const LoaderPlatform& platform = *loaderPlatform;
+  void* preferred = reinterpret_cast<void*>(static_cast<std::uintptr_t>(layout->imageBase));
+  void* reservation = platform.VirtualAlloc(preferred, layout->sizeOfImage, win32::kMemReserve, win32::kPageReadWrite);
+  if (reservation == nullptr) {
+    reservation = platform.VirtualAlloc(nullptr, layout->sizeOfImage, win32::kMemReserve, win32::kPageReadWrite);
+  }
+  if (reservation == nullptr) {
+    return nullptr;
+  }
+  auto* codeBase = static_cast<std::uint8_t*>(reservation);
+  auto* module = new (std::nothrow) MappedModule{nullptr, codeBase, nullptr, 0, 0};
+  if (module == nullptr) {
+    platform.VirtualFree(codeBase, 0, win32::kMemRelease);
+    return nullptr;
+  }
+  if (platform.VirtualAlloc(codeBase, layout->sizeOfImage, win32::kMemCommit, win32::kPageReadWrite) == nullptr ||
+      platform.VirtualAlloc(codeBase, layout->sizeOfHeaders, win32::kMemCommit, win32::kPageReadWrite) == nullptr) {
+    unmapModule(module);
+    return nullptr;
+  }
+  std::memcpy(codeBase, image.data(), layout->sizeOfHeaders);
+  module->headers = codeBase + layout->ntOffset;
+  const auto base = reinterpret_cast<std::uintptr_t>(codeBase);
+  if (layout->wide) {
+    store<std::uint64_t>(codeBase + layout->imageBaseOffset, base);
+  } else {
+    store<std::uint32_t>(codeBase + layout->imageBaseOffset, static_cast<std::uint32_t>(base));
+  }
+
+  const std::uint64_t delta = layout->wide ? base - layout->imageBase
+                                           : static_cast<std::uint32_t>(base - layout->imageBase);
+  if (!copySections(*module, *layout, image) || (delta != 0 && !applyRelocations(*module, *layout, delta)) || !resolveImports(*module, *layout)) {
+    unmapModule(module);
+    return nullptr;
+  }
+  protectSections(*module, *layout);
+  if (layout->addressOfEntryPoint == 0) {
+    return module;
+  }
+  if (platform.callEntryPoint(codeBase + layout->addressOfEntryPoint, codeBase, win32::kDllProcessAttach,
+                              layout->wide) == 0) {
+    unmapModule(module);
+    return nullptr;
+  }
+  module->attached = 1;
+  return module;
+}
+
+void* findExport(const MappedModule* module, const char* name) {
+  if (module == nullptr || name == nullptr) {
+    return nullptr;
+  }
+  const auto layout = mappedLayout(*module);
+  if (!layout || layout->exports.size == 0 ||
+      !mappedReadable(*module, *layout, layout->exports.virtualAddress, kExportDirectorySize)) {
+    return nullptr;
+  }
+  const std::uint8_t* directory = module->codeBase + layout->exports.virtualAddress;
+  const auto numberOfFunctions = load<std::uint32_t>(directory + 20);
+  const auto numberOfNames = load<std::uint32_t>(directory + 24);
+  const auto addressOfFunctions = load<std::uint32_t>(directory + 28);
+  const auto addressOfNames = load<std::uint32_t>(directory + 32);
+  const auto addressOfNameOrdinals = load<std::uint32_t>(directory + 36);
+  if (numberOfNames == 0 || numberOfFunctions == 0 ||
+      !mappedReadable(*module, *layout, addressOfNames, std::uint64_t{numberOfNames} * 4) ||
+      !mappedReadable(*module, *layout, addressOfNameOrdinals, std::uint64_t{numberOfNames} * 2)) {
+    return nullptr;
+  }
+  const std::size_t length = std::strlen(name) + 1;
+  for (std::uint32_t index = 0; index < numberOfNames; ++index) {
+    const auto nameRva = load<std::uint32_t>(module->codeBase + addressOfNames + index * std::uint64_t{4});
+    if (!exportNameMatches(*module, *layout, nameRva, name, length)) {
+      continue;
+    }
+    const auto ordinal = load<std::uint16_t>(module->codeBase + addressOfNameOrdinals + index * std::uint64_t{2});
+    const std::uint64_t entry = addressOfFunctions + std::uint64_t{ordinal} * 4;
+    if (ordinal >= numberOfFunctions || !mappedReadable(*module, *layout, entry, 4)) {
+      return nullptr;
+    }
+    const auto rva = load<std::uint32_t>(module->codeBase + entry);
+    return rva < layout->sizeOfImage ? module->codeBase + rva : nullptr;
+  }
+  return nullptr;
+}
+
+void unmapModule(MappedModule* module) {
+  if (module == nullptr) {
+    return;
+  }
+  const LoaderPlatform& platform = *loaderPlatform;
+  if (module->attached == 1) {
+    if (const auto layout = mappedLayout(*module)) {
+      platform.callEntryPoint(module->codeBase + layout->addressOfEntryPoint, module->codeBase,
+                              win32::kDllProcessDetach, layout->wide);
+    }
+    module->attached = 0;
+  }
+  if (module->libraries != nullptr) {
+    for (std::int32_t index = 0; index < module->libraryCount; ++index) {
+      platform.FreeLibrary(module->libraries[index]);
+    }
+    std::free(module->libraries);
+  }
+  if (module->codeBase != nullptr) {
+    platform.VirtualFree(module->codeBase, 0, win32::kMemRelease);
+  }
+  delete module;
+}

@@ -1,0 +1,130 @@
+// Band-limited step synthesis: a windowed-sinc step table, the pending-sample buffer and
+// the DC-blocking high-pass that hands out the finished samples.
+#include "replay/band_limited_steps.h"
+
+#include "replay/freestanding.h"
+
+namespace blep {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kCutoff = 0.42;          // of the sample rate: 18.5 kHz
+constexpr float kHighPassPole = 0.99715f; // about 20 Hz at 44100 Hz
+
+// residualTable[phase][k]: the band-limited step minus the ideal step, at sample
+// k - kHalfWidth + 1 relative to the sample the step falls in, for a step `phase`/kPhases
+// of a sample late.
+float residualTable[kPhases][kWidth];
+int32_t tablesState; // 0 not built, 1 building, 2 ready
+
+double sine(double x) {
+  while (x > kPi) x -= 2 * kPi;
+  while (x < -kPi) x += 2 * kPi;
+  double term = x;
+  double sum = x;
+  for (int n = 1; n < 12; ++n) {
+    term *= -x * x / ((2 * n) * (2 * n + 1));
+    sum += term;
+  }
+  return sum;
+}
+
+// The low-pass kernel (Blackman-windowed sinc) at t samples from its centre.
+double kernel(double t) {
+  const double span = kHalfWidth;
+  if (t <= -span || t >= span) return 0.0;
+  const double window = 0.42 + 0.5 * sine(kPi * t / span + kPi / 2) + 0.08 * sine(2 * kPi * t / span + kPi / 2);
+  const double arg = 2 * kPi * kCutoff * t;
+  const double sinc = t == 0.0 ? 2 * kCutoff : sine(arg) / (kPi * t);
+  return sinc * window;
+}
+
+void buildTables() {
+  // The step response on a grid of 1/kPhases sample, integrated with the trapezoid rule.
+  constexpr int32_t kGrid = kWidth * kPhases;
+  static double integral[kGrid + 1];
+  integral[0] = 0.0;
+  const double dt = 1.0 / kPhases;
+  for (int32_t j = 1; j <= kGrid; ++j) {
+    const double t0 = -kHalfWidth + (j - 1) * dt;
+    integral[j] = integral[j - 1] + 0.5 * dt * (kernel(t0) + kernel(t0 + dt));
+  }
+  const double total = integral[kGrid];
+  for (int32_t phase = 0; phase < kPhases; ++phase) {
+    for (int32_t k = 0; k < kWidth; ++k) {
+      // Sample offset from the step: (k - kHalfWidth + 1) - phase/kPhases.
+      const int32_t j = (k + 1) * kPhases - phase;
+      const double offset = -kHalfWidth + static_cast<double>(j) / kPhases;
+      const double ideal = offset >= 0.0 ? 1.0 : 0.0;
+      residualTable[phase][k] = static_cast<float>(integral[j] / total - ideal);
+    }
+  }
+}
+
+// Moves the pending samples to the front of the buffer once most of it is used.
+void compact(Synth& synth) {
+  const int64_t used = synth.emitted - synth.bufferStart;
+  if (used < kCapacity / 2) return;
+  const int32_t keep = kCapacity + kWidth - static_cast<int32_t>(used);
+  moveBytes(synth.residual, synth.residual + used, static_cast<uint32_t>(keep) * sizeof(float));
+  moveBytes(synth.stepAt, synth.stepAt + used, static_cast<uint32_t>(keep) * sizeof(int32_t));
+  fillBytes(synth.residual + keep, 0, static_cast<uint32_t>(used) * sizeof(float));
+  fillBytes(synth.stepAt + keep, 0, static_cast<uint32_t>(used) * sizeof(int32_t));
+  synth.bufferStart = synth.emitted;
+}
+
+}  // namespace
+
+void initStepTables() {
+  int32_t expected = 0;
+  if (__atomic_compare_exchange_n(&tablesState, &expected, 1, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) {
+    buildTables();
+    __atomic_store_n(&tablesState, 2, __ATOMIC_RELEASE);
+    return;
+  }
+  while (__atomic_load_n(&tablesState, __ATOMIC_ACQUIRE) != 2) {
+  }
+}
+
+void initSynth(Synth& synth) {
+  fillBytes(&synth, 0, sizeof synth);
+}
+
+void addStep(Synth& synth, int64_t sample, int32_t fraction, int32_t delta) {
+  if (delta == 0) return;
+  const int64_t first = sample - kHalfWidth + 1;
+  const int64_t index = first - synth.bufferStart;
+  if (first < synth.emitted || index + kWidth > kCapacity + kWidth) return; // caller's bug
+  const float scale = static_cast<float>(delta);
+  const float* table = residualTable[fraction];
+  float* out = synth.residual + index;
+  for (int32_t k = 0; k < kWidth; ++k) out[k] += scale * table[k];
+  synth.stepAt[sample - synth.bufferStart + (fraction == 0 ? 0 : 1)] += delta;
+}
+
+int32_t takeSamples(Synth& synth, int64_t completeBefore, float unitsToSample, int16_t* frames,
+                    int32_t count) {
+  const int64_t ready = completeBefore - kHalfWidth - synth.emitted;
+  const int32_t n = ready < count ? (ready > 0 ? static_cast<int32_t>(ready) : 0) : count;
+  int64_t index = synth.emitted - synth.bufferStart;
+  float in = synth.highPassIn;
+  float out = synth.highPassOut;
+  for (int32_t i = 0; i < n; ++i, ++index) {
+    synth.level += synth.stepAt[index];
+    const float x = (static_cast<float>(synth.level) + synth.residual[index]) * unitsToSample;
+    out = x - in + kHighPassPole * out;
+    in = x;
+    const float clamped = out > 32767.0f ? 32767.0f : (out < -32768.0f ? -32768.0f : out);
+    const int16_t value = static_cast<int16_t>(clamped);
+    frames[2 * i] = value;
+    frames[2 * i + 1] = value;
+  }
+  synth.highPassIn = in;
+  synth.highPassOut = out;
+  synth.emitted += n;
+  compact(synth);
+  return n;
+}
+
+}  // namespace blep

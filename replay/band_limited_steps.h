@@ -1,0 +1,41 @@
+// Turns a piecewise-constant signal (the sound chip's mixed output, changing only at chip
+// ticks) into 44100 Hz samples without aliasing: every change is added as a band-limited
+// step, so high tones, fast envelopes and sample writes fold no junk into the audible band.
+// A DC-blocking high-pass follows. Freestanding: no library, no allocation.
+#pragma once
+
+#include <stdint.h>
+
+namespace blep {
+
+constexpr uint32_t kSampleRate = 44100;
+constexpr int32_t kHalfWidth = 16;            // kernel reaches 16 samples each side
+constexpr int32_t kWidth = 2 * kHalfWidth;
+constexpr int32_t kPhases = 128;              // step positions resolved to 1/128 sample
+constexpr int32_t kCapacity = 8192;           // samples held between two takes
+
+struct Synth {
+  float residual[kCapacity + kWidth];         // band-limited part of the steps to come
+  int32_t stepAt[kCapacity + kWidth];         // ideal steps, at the first sample they reach
+  int64_t bufferStart;                        // sample number of residual[0]
+  int64_t emitted;                            // next sample number to hand out
+  int32_t level;                              // ideal level reached so far by emitted samples
+  float highPassIn;                           // DC blocker state
+  float highPassOut;
+};
+
+// Builds the shared step tables; call once before the first synth is used (idempotent).
+void initStepTables();
+// Sets a synth to silence at sample 0.
+void initSynth(Synth& synth);
+// Adds a change of the signal by `delta` units at position `sample` + `fraction`/kPhases.
+// The position must lie at least kHalfWidth samples after the last emitted sample and
+// within kCapacity samples of it.
+void addStep(Synth& synth, int64_t sample, int32_t fraction, int32_t delta);
+// Hands out up to `count` stereo frames (mono on both sides) of the samples before
+// `completeBefore` (every step before that position has been added), as 16-bit PCM with
+// `unitsToSample` as the scale from signal units; returns the frames written.
+int32_t takeSamples(Synth& synth, int64_t completeBefore, float unitsToSample, int16_t* frames,
+                    int32_t count);
+
+}  // namespace blep

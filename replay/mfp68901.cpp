@@ -1,0 +1,199 @@
+// MFP 68901 timers and interrupt channels.
+#include "replay/mfp68901.h"
+
+#include "replay/freestanding.h"
+
+namespace mfp {
+
+namespace {
+
+constexpr uint32_t kPrescale[8] = {0, 4, 10, 16, 50, 64, 100, 200};
+constexpr uint8_t kEventCount = 8;
+constexpr uint8_t kSoftwareEoi = 0x08;
+
+uint64_t clockAt(uint64_t cycle) {
+  return cycle * kClock / kCpuClock;
+}
+
+uint64_t cycleAt(uint64_t clock) {
+  return (clock * kCpuClock + kClock - 1) / kClock;
+}
+
+bool delayMode(const Timer& timer) {
+  return timer.control >= 1 && timer.control <= 7;
+}
+
+uint32_t reloadValue(const Timer& timer) {
+  return timer.data == 0 ? 256 : timer.data;
+}
+
+uint64_t timeoutClock(const Timer& timer) {
+  return timer.anchor + uint64_t{timer.count} * kPrescale[timer.control];
+}
+
+// The counter's value at MFP clock `clock` (1 to 256), for a running timer.
+uint32_t liveCount(const Timer& timer, uint64_t clock) {
+  if (!delayMode(timer)) return timer.count;
+  const uint64_t ticks = (clock - timer.anchor) / kPrescale[timer.control];
+  return timer.count - static_cast<uint32_t>(ticks);
+}
+
+void scheduleNext(Mfp& mfp) {
+  uint64_t next = kNever;
+  for (const Timer& timer : mfp.timers) {
+    if (!delayMode(timer)) continue;
+    const uint64_t cycle = cycleAt(timeoutClock(timer));
+    next = cycle < next ? cycle : next;
+  }
+  mfp.nextTimeoutCycle = next;
+}
+
+void timeOut(Mfp& mfp, int32_t index, uint64_t clock) {
+  Timer& timer = mfp.timers[index];
+  timer.count = reloadValue(timer);
+  timer.anchor = clock;
+  const uint16_t bit = static_cast<uint16_t>(1u << kTimerChannel[index]);
+  if (mfp.enable & bit) mfp.pending |= bit;
+}
+
+// Sets a timer's control value, keeping its count across the change.
+void setControl(Mfp& mfp, int32_t index, uint8_t control) {
+  Timer& timer = mfp.timers[index];
+  timer.count = liveCount(timer, mfp.clock);
+  timer.anchor = mfp.clock;
+  timer.control = control & 0x0F;
+}
+
+void setData(Mfp& mfp, int32_t index, uint8_t value) {
+  Timer& timer = mfp.timers[index];
+  timer.data = value;
+  if (timer.control == 0) timer.count = reloadValue(timer);
+}
+
+uint8_t pair(uint16_t word, bool high) {
+  return static_cast<uint8_t>(high ? word >> 8 : word);
+}
+
+uint16_t withPair(uint16_t word, bool high, uint8_t value) {
+  return high ? static_cast<uint16_t>((word & 0x00FF) | (value << 8))
+              : static_cast<uint16_t>((word & 0xFF00) | value);
+}
+
+// The channel that would be served now: the highest pending unmasked one, unless a channel
+// of the same or higher priority is in service. -1 for none.
+int32_t requestingChannel(const Mfp& mfp) {
+  const uint16_t asking = mfp.pending & mfp.mask;
+  if (asking == 0) return -1;
+  int32_t channel = 15;
+  while (!(asking & (1u << channel))) --channel;
+  if (mfp.inService >> channel) return -1;
+  return channel;
+}
+
+}  // namespace
+
+void initMfp(Mfp& mfp) {
+  fillBytes(&mfp, 0, sizeof mfp);
+  mfp.registers[kGpip] = 0xFF;
+  for (Timer& timer : mfp.timers) timer.count = 256;
+  mfp.nextTimeoutCycle = kNever;
+}
+
+void runUntil(Mfp& mfp, uint64_t cycle) {
+  const uint64_t target = clockAt(cycle);
+  if (target < mfp.clock) return;
+  while (mfp.nextTimeoutCycle <= cycle) {
+    int32_t first = -1;
+    uint64_t firstClock = kNever;
+    for (int32_t index = 0; index < kTimers; ++index) {
+      if (!delayMode(mfp.timers[index])) continue;
+      const uint64_t clock = timeoutClock(mfp.timers[index]);
+      if (clock < firstClock) {
+        firstClock = clock;
+        first = index;
+      }
+    }
+    timeOut(mfp, first, firstClock);
+    scheduleNext(mfp);
+  }
+  mfp.clock = target;
+}
+
+uint64_t nextTimeout(const Mfp& mfp) {
+  return mfp.nextTimeoutCycle;
+}
+
+uint8_t readRegister(Mfp& mfp, uint32_t index, uint64_t cycle) {
+  runUntil(mfp, cycle);
+  switch (index) {
+    case kIera: case kIerb: return pair(mfp.enable, index == kIera);
+    case kIpra: case kIprb: return pair(mfp.pending, index == kIpra);
+    case kIsra: case kIsrb: return pair(mfp.inService, index == kIsra);
+    case kImra: case kImrb: return pair(mfp.mask, index == kImra);
+    case kTacr: return mfp.timers[kTimerA].control;
+    case kTbcr: return mfp.timers[kTimerB].control;
+    case kTcdcr:
+      return static_cast<uint8_t>((mfp.timers[kTimerC].control << 4) | mfp.timers[kTimerD].control);
+    case kTadr: case kTbdr: case kTcdr: case kTddr: {
+      const Timer& timer = mfp.timers[index - kTadr];
+      return static_cast<uint8_t>(liveCount(timer, mfp.clock));
+    }
+    default: return index < kRegisters ? mfp.registers[index] : 0xFF;
+  }
+}
+
+void writeRegister(Mfp& mfp, uint32_t index, uint8_t value, uint64_t cycle) {
+  runUntil(mfp, cycle);
+  switch (index) {
+    case kIera: case kIerb:
+      mfp.enable = withPair(mfp.enable, index == kIera, value);
+      mfp.pending &= mfp.enable;
+      break;
+    case kIpra: case kIprb: // writing 1 leaves a bit alone, 0 clears it
+      mfp.pending &= withPair(0xFFFF, index == kIpra, value);
+      break;
+    case kIsra: case kIsrb:
+      mfp.inService &= withPair(0xFFFF, index == kIsra, value);
+      break;
+    case kImra: case kImrb: mfp.mask = withPair(mfp.mask, index == kImra, value); break;
+    case kVr:
+      mfp.registers[kVr] = value & 0xF8;
+      if (!(value & kSoftwareEoi)) mfp.inService = 0;
+      break;
+    case kTacr: setControl(mfp, kTimerA, value); break;
+    case kTbcr: setControl(mfp, kTimerB, value); break;
+    case kTcdcr:
+      setControl(mfp, kTimerC, (value >> 4) & 0x07);
+      setControl(mfp, kTimerD, value & 0x07);
+      break;
+    case kTadr: case kTbdr: case kTcdr: case kTddr: setData(mfp, index - kTadr, value); break;
+    case kGpip: break; // inputs only, on the ST
+    default:
+      if (index < kRegisters) mfp.registers[index] = value;
+      break;
+  }
+  scheduleNext(mfp);
+}
+
+void countEvent(Mfp& mfp, int32_t timer, uint64_t cycle) {
+  runUntil(mfp, cycle);
+  if (timer != kTimerA && timer != kTimerB) return;
+  Timer& counter = mfp.timers[timer];
+  if (counter.control != kEventCount) return;
+  if (--counter.count == 0) timeOut(mfp, timer, mfp.clock);
+}
+
+bool interruptRequested(const Mfp& mfp) {
+  return requestingChannel(mfp) >= 0;
+}
+
+int32_t acknowledge(Mfp& mfp) {
+  const int32_t channel = requestingChannel(mfp);
+  if (channel < 0) return -1;
+  const uint16_t bit = static_cast<uint16_t>(1u << channel);
+  mfp.pending &= static_cast<uint16_t>(~bit);
+  if (mfp.registers[kVr] & kSoftwareEoi) mfp.inService |= bit;
+  return (mfp.registers[kVr] & 0xF0) | channel;
+}
+
+}  // namespace mfp

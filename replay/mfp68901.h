@@ -1,0 +1,55 @@
+// The MFP 68901 as the ST wires it: timers A-D (delay mode with the seven prescalers, event
+// count for A and B), the sixteen interrupt channels with enable, pending, in-service and
+// mask registers, and the vector register with software or automatic end of interrupt.
+// Time is counted in CPU cycles (8 MHz); the timers run from their own 2.4576 MHz clock
+// and are scheduled by their next time-out, never ticked.
+#pragma once
+
+#include <stdint.h>
+
+namespace mfp {
+
+constexpr uint32_t kClock = 2457600;
+constexpr uint32_t kCpuClock = 8000000;
+constexpr uint64_t kNever = ~0ull;
+
+enum TimerIndex : int32_t { kTimerA, kTimerB, kTimerC, kTimerD, kTimers };
+// Interrupt channel of each timer, A to D.
+constexpr int32_t kTimerChannel[kTimers] = {13, 8, 5, 4};
+
+// Register numbers: the register at $FFFA01 + 2 * number.
+enum Register : uint32_t {
+  kGpip, kAer, kDdr, kIera, kIerb, kIpra, kIprb, kIsra, kIsrb, kImra, kImrb, kVr,
+  kTacr, kTbcr, kTcdcr, kTadr, kTbdr, kTcdr, kTddr, kScr, kUcr, kRsr, kTsr, kUdr, kRegisters
+};
+
+struct Timer {
+  uint8_t control; // 0 stop, 1-7 delay, 8 event count, 9-15 pulse width (not counted)
+  uint8_t data;    // reload value (0 counts 256)
+  uint32_t count;  // counter value at `anchor` (1 to 256)
+  uint64_t anchor; // MFP clock at which the counter held `count`, while it runs
+};
+
+struct Mfp {
+  uint8_t registers[kRegisters]; // the plain ones: GPIP, AER, DDR, VR, the serial port
+  uint16_t enable, pending, inService, mask; // bit n = channel n (register A = 8-15)
+  Timer timers[kTimers];
+  uint64_t clock; // MFP clock reached
+  uint64_t nextTimeoutCycle;
+};
+
+void initMfp(Mfp& mfp);
+// Processes every time-out up to CPU cycle `cycle`.
+void runUntil(Mfp& mfp, uint64_t cycle);
+// CPU cycle of the next time-out of a running timer, or kNever.
+uint64_t nextTimeout(const Mfp& mfp);
+uint8_t readRegister(Mfp& mfp, uint32_t index, uint64_t cycle);
+void writeRegister(Mfp& mfp, uint32_t index, uint8_t value, uint64_t cycle);
+// One pulse on a timer's event input (A or B in event count mode).
+void countEvent(Mfp& mfp, int32_t timer, uint64_t cycle);
+// Whether the MFP asks the CPU for its level-6 interrupt.
+bool interruptRequested(const Mfp& mfp);
+// The CPU's acknowledge: the vector of the channel served, or -1 when none asks.
+int32_t acknowledge(Mfp& mfp);
+
+}  // namespace mfp

@@ -1,0 +1,173 @@
+// SNDH header parsing: a byte-wise scan for the known tags, capped at kScanLimit bytes.
+#include "replay/sndh_header.h"
+
+#include "replay/freestanding.h"
+
+namespace sndh {
+
+namespace {
+
+struct Scan {
+  const uint8_t* data;
+  uint32_t size;  // bytes of the file
+  uint32_t limit; // end of the tag scan
+};
+
+bool tagAt(const Scan& scan, uint32_t at, const char* tag, uint32_t length) {
+  if (at + length > scan.limit) return false;
+  for (uint32_t i = 0; i < length; ++i) {
+    if (scan.data[at + i] != static_cast<uint8_t>(tag[i])) return false;
+  }
+  return true;
+}
+
+bool isDigit(uint8_t c) {
+  return c >= '0' && c <= '9';
+}
+
+// A NUL-terminated text starting at `at` and ending before `end`; false if unterminated.
+bool readText(const Scan& scan, uint32_t at, uint32_t end, Text& text) {
+  for (uint32_t i = at; i < end; ++i) {
+    if (scan.data[i] == 0) {
+      text = {at, i - at};
+      return true;
+    }
+  }
+  return false;
+}
+
+// Decimal digits at `at` (at most four); returns the position after them.
+uint32_t readNumber(const Scan& scan, uint32_t at, uint32_t& value) {
+  value = 0;
+  uint32_t end = at;
+  while (end < scan.limit && end < at + 4 && isDigit(scan.data[end])) {
+    value = value * 10 + (scan.data[end] - '0');
+    ++end;
+  }
+  return end;
+}
+
+uint16_t wordAt(const Scan& scan, uint32_t at) {
+  return static_cast<uint16_t>((scan.data[at] << 8) | scan.data[at + 1]);
+}
+
+// A rate tag: two letters, then the rate's digits, then an optional NUL.
+bool readRate(const Scan& scan, uint32_t& at, TimerKind timer, Header& header) {
+  uint32_t value = 0;
+  const uint32_t end = readNumber(scan, at + 2, value);
+  if (end == at + 2) return false;
+  header.timer = timer;
+  header.rate = value;
+  header.rateGiven = true;
+  at = end < scan.limit && scan.data[end] == 0 ? end + 1 : end;
+  return true;
+}
+
+void resolveTables(const Scan& scan, uint32_t namesTag, uint32_t timesAt, Header& header) {
+  for (int32_t i = 0; i < header.subtuneCount; ++i) {
+    const uint32_t entry = namesTag + 4 + 2 * static_cast<uint32_t>(i);
+    if (namesTag != 0 && entry + 2 <= scan.size) {
+      const uint32_t at = namesTag + wordAt(scan, entry);
+      Text name{};
+      if (at < scan.size && readText(scan, at, scan.size, name)) header.subtuneNames[i] = name;
+    }
+    const uint32_t time = timesAt + 2 * static_cast<uint32_t>(i);
+    if (timesAt != 0 && time + 2 <= scan.size) header.seconds[i] = wordAt(scan, time);
+  }
+}
+
+}  // namespace
+
+Error parseHeader(const uint8_t* data, uint32_t size, Header& header) {
+  fillBytes(&header, 0, sizeof header);
+  header.subtuneCount = 1;
+  header.defaultSubtune = 1;
+  header.timer = kTimerC;
+  header.rate = 50;
+  if (data == nullptr || size < kMinimumSize) return kTooSmall;
+  if (size > kMaximumSize) return kTooLarge;
+  const Scan scan{data, size, size < kScanLimit ? size : kScanLimit};
+  if (tagAt(scan, 0, "ICE!", 4) || tagAt(scan, 0, "Ice!", 4)) return kPacked;
+  if (!tagAt(scan, 12, "SNDH", 4)) return kNoMagic;
+
+  static const char* const kTextTags[] = {"TITL", "COMM", "RIPP", "CONV", "YEAR"};
+  Text* const textFields[] = {&header.title, &header.composer, &header.ripper, &header.converter,
+                              &header.year};
+  uint32_t namesTag = 0;
+  uint32_t timesAt = 0;
+  uint32_t at = 16;
+  header.headerEnd = scan.limit;
+  while (at + 4 <= scan.limit) {
+    if (tagAt(scan, at, "HDNS", 4)) {
+      header.headerEnd = at + 4;
+      break;
+    }
+    bool matched = false;
+    for (uint32_t t = 0; t < 5 && !matched; ++t) {
+      if (!tagAt(scan, at, kTextTags[t], 4)) continue;
+      if (!readText(scan, at + 4, scan.limit, *textFields[t])) return kUnterminatedTag;
+      at = textFields[t]->offset + textFields[t]->length + 1;
+      matched = true;
+    }
+    if (matched) continue;
+    const uint32_t count = static_cast<uint32_t>(header.subtuneCount);
+    if (tagAt(scan, at, "FLAG", 4)) {
+      if (at + 4 < scan.limit && scan.data[at + 4] == '~') {
+        if (!readText(scan, at + 4, scan.limit, header.flags)) return kUnterminatedTag;
+        at = header.flags.offset + header.flags.length + 1;
+      } else {
+        at += 4;
+      }
+    } else if (tagAt(scan, at, "TIME", 4)) {
+      timesAt = at + 4;
+      at += 4 + 2 * count;
+    } else if (tagAt(scan, at, "FRMS", 4)) {
+      at += 4 + 4 * count;
+    } else if (tagAt(scan, at, "#!SN", 4)) {
+      namesTag = at;
+      at += 4 + 2 * count;
+    } else if (tagAt(scan, at, "##", 2)) {
+      if (!isDigit(data[at + 2]) || !isDigit(data[at + 3])) return kBadSubtuneCount;
+      header.subtuneCount = (data[at + 2] - '0') * 10 + (data[at + 3] - '0');
+      if (header.subtuneCount == 0) return kBadSubtuneCount;
+      at += 4;
+    } else if (tagAt(scan, at, "#!", 2) && isDigit(data[at + 2])) {
+      uint32_t value = 0;
+      at = readNumber(scan, at + 2, value);
+      header.defaultSubtune = static_cast<int32_t>(value);
+    } else if (data[at] == 'T' && data[at + 1] >= 'A' && data[at + 1] <= 'D' &&
+               readRate(scan, at, static_cast<TimerKind>(data[at + 1] - 'A'), header)) {
+    } else if (tagAt(scan, at, "!V", 2) && readRate(scan, at, kVbl, header)) {
+    } else {
+      ++at; // padding, or a tag this player does not use
+    }
+  }
+  if (header.rate == 0 || header.rate > kMaxRate) return kBadRate;
+  if (header.defaultSubtune < 1 || header.defaultSubtune > header.subtuneCount) header.defaultSubtune = 1;
+  resolveTables(scan, namesTag, timesAt, header);
+  return kOk;
+}
+
+const char* errorText(Error error) {
+  switch (error) {
+    case kOk: return "no error";
+    case kTooSmall: return "file too small for an SNDH header";
+    case kTooLarge: return "file too large for ST memory";
+    case kPacked: return "file is ICE! packed; unpack it first";
+    case kNoMagic: return "no SNDH magic at offset 12";
+    case kUnterminatedTag: return "a text tag has no terminating NUL within the header";
+    case kBadSubtuneCount: return "bad subtune count tag";
+    case kBadRate: return "replay rate out of range";
+  }
+  return "unknown error";
+}
+
+uint32_t copyText(const uint8_t* data, Text text, char* out, uint32_t capacity) {
+  if (capacity == 0) return 0;
+  const uint32_t length = text.length < capacity - 1 ? text.length : capacity - 1;
+  if (length) copyBytes(out, data + text.offset, length);
+  out[length] = 0;
+  return length;
+}
+
+}  // namespace sndh

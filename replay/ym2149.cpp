@@ -1,0 +1,259 @@
+// The YM2149: generators advanced from event to event (an edge of a tone, a shift of the
+// noise register, a step of the envelope), the mixer and levels, the register file.
+#include "replay/ym2149.h"
+
+#include "replay/freestanding.h"
+
+namespace ym {
+
+// Measured levels of a Mega ST (normalised to 1 at level 15) at the odd steps; the even
+// steps lie between their neighbours on the same curve.
+const int32_t levelCurve[32] = {
+    0,   0,   25,  50,  63,  80,   98,   120,  147,  180,  208,  240,  294,  360,  416,  480,
+    575, 690, 810, 950, 1149, 1390, 1629, 1910, 2341, 2870, 3418, 4070, 5136, 6480, 8050, 10000};
+
+namespace {
+
+constexpr uint8_t kRegisterMasks[16] = {0xFF, 0x0F, 0xFF, 0x0F, 0xFF, 0x0F, 0x1F, 0xFF,
+                                        0x1F, 0x1F, 0x1F, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF};
+constexpr uint32_t kNever = 0xFFFFFFFFu;
+constexpr uint64_t kDigiWindow = kTickRate / 50; // a level written this recently still sounds
+constexpr float kUnitsToSample = 1.0f;
+
+// Envelope segments: what the 32 steps of a segment do.
+enum Segment : uint8_t { kUp, kDown, kHoldLow, kHoldHigh };
+
+// Per shape (R13): the first ramp, then the two segments that follow in turn for ever.
+constexpr Segment kShapes[16][3] = {
+    {kDown, kHoldLow, kHoldLow}, {kDown, kHoldLow, kHoldLow}, {kDown, kHoldLow, kHoldLow},
+    {kDown, kHoldLow, kHoldLow}, {kUp, kHoldLow, kHoldLow},   {kUp, kHoldLow, kHoldLow},
+    {kUp, kHoldLow, kHoldLow},   {kUp, kHoldLow, kHoldLow},   {kDown, kDown, kDown},
+    {kDown, kHoldLow, kHoldLow}, {kDown, kUp, kDown},         {kDown, kHoldHigh, kHoldHigh},
+    {kUp, kUp, kUp},             {kUp, kHoldHigh, kHoldHigh}, {kUp, kDown, kUp},
+    {kUp, kHoldLow, kHoldLow}};
+
+uint32_t tonePeriod(const Chip& chip, int32_t voice) {
+  const uint32_t period = chip.registers[2 * voice] | (chip.registers[2 * voice + 1] << 8);
+  return period == 0 ? 1 : period;
+}
+
+// The noise register shifts once per noise period: 16 clocks, two ticks, a unit.
+uint32_t noisePeriod(const Chip& chip) {
+  const uint32_t period = chip.registers[6];
+  return 2 * (period == 0 ? 1 : period);
+}
+
+uint32_t envelopePeriod(const Chip& chip) {
+  const uint32_t period = chip.registers[11] | (chip.registers[12] << 8);
+  return period == 0 ? 1 : period;
+}
+
+Segment envelopeSegmentKind(const Chip& chip) {
+  return kShapes[chip.registers[13]][chip.envelopeSegment];
+}
+
+bool envelopeHolding(const Chip& chip) {
+  const Segment kind = envelopeSegmentKind(chip);
+  return kind == kHoldLow || kind == kHoldHigh;
+}
+
+void updateEnvelopeLevel(Chip& chip) {
+  switch (envelopeSegmentKind(chip)) {
+    case kUp: chip.envelopeLevel = chip.envelopeStep; break;
+    case kDown: chip.envelopeLevel = static_cast<uint8_t>(31 - chip.envelopeStep); break;
+    case kHoldLow: chip.envelopeLevel = 0; break;
+    case kHoldHigh: chip.envelopeLevel = 31; break;
+  }
+}
+
+// Advances the envelope by `steps` steps.
+void stepEnvelope(Chip& chip, uint64_t steps) {
+  while (steps > 0 && !envelopeHolding(chip)) {
+    if (chip.envelopeSegment != 0) steps %= 64; // segments 1 and 2 repeat every 64 steps
+    const uint64_t room = 32u - chip.envelopeStep;
+    if (steps < room) {
+      chip.envelopeStep = static_cast<uint8_t>(chip.envelopeStep + steps);
+      break;
+    }
+    steps -= room;
+    chip.envelopeStep = 0;
+    chip.envelopeSegment = chip.envelopeSegment == 2 ? 1 : chip.envelopeSegment + 1;
+  }
+  updateEnvelopeLevel(chip);
+}
+
+void stepNoise(Chip& chip) {
+  const uint32_t bit = (chip.noiseShift ^ (chip.noiseShift >> 3)) & 1;
+  chip.noiseShift = (chip.noiseShift >> 1) | (bit << 16);
+  chip.noiseHigh = static_cast<uint8_t>(chip.noiseShift & 1);
+}
+
+// Advances a counter that fires every `period` ticks by `ticks`; returns how often it fired.
+uint64_t advanceCounter(uint32_t& count, uint32_t period, uint64_t ticks) {
+  if (count >= period) count = period - 1; // the period shrank below the count: fire next tick
+  const uint64_t total = count + ticks;
+  if (total < period) {
+    count = static_cast<uint32_t>(total);
+    return 0;
+  }
+  const uint64_t rest = total - period;
+  count = static_cast<uint32_t>(rest % period);
+  return 1 + rest / period;
+}
+
+uint32_t ticksToFire(uint32_t count, uint32_t period) {
+  return count >= period ? 1 : period - count;
+}
+
+uint32_t amplitudeStep(const Chip& chip, int32_t voice) {
+  const uint8_t amplitude = chip.registers[8 + voice];
+  if (amplitude & 0x10) return chip.envelopeLevel;
+  return 2u * amplitude + 1;
+}
+
+bool toneEnabled(const Chip& chip, int32_t voice) {
+  return (chip.registers[7] & (1 << voice)) == 0;
+}
+
+bool noiseEnabled(const Chip& chip, int32_t voice) {
+  return (chip.registers[7] & (8 << voice)) == 0;
+}
+
+bool voiceAudible(const Chip& chip, int32_t voice) {
+  return (chip.registers[8 + voice] & 0x1F) != 0;
+}
+
+int32_t mixedOutput(const Chip& chip) {
+  int32_t sum = 0;
+  for (int32_t voice = 0; voice < kVoices; ++voice) {
+    const bool gate = (chip.toneHigh[voice] || !toneEnabled(chip, voice)) &&
+                      (chip.noiseHigh || !noiseEnabled(chip, voice));
+    if (gate) sum += levelCurve[amplitudeStep(chip, voice)];
+  }
+  return sum;
+}
+
+// Adds the change of the mixed output, if any, as a step at the current time.
+void emitOutput(Chip& chip) {
+  const int32_t output = mixedOutput(chip);
+  if (output == chip.output) return;
+  const uint64_t position = chip.tick * blep::kSampleRate;
+  const uint64_t sample = position / kTickRate;
+  const uint64_t fraction = (position % kTickRate) * blep::kPhases / kTickRate;
+  blep::addStep(chip.synth, static_cast<int64_t>(sample), static_cast<int32_t>(fraction),
+                output - chip.output);
+  chip.output = output;
+}
+
+bool noiseMatters(const Chip& chip) {
+  for (int32_t voice = 0; voice < kVoices; ++voice) {
+    if (noiseEnabled(chip, voice) && voiceAudible(chip, voice)) return true;
+  }
+  return false;
+}
+
+bool envelopeMatters(const Chip& chip) {
+  for (int32_t voice = 0; voice < kVoices; ++voice) {
+    if (chip.registers[8 + voice] & 0x10) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void initChip(Chip& chip) {
+  blep::initStepTables();
+  fillBytes(&chip, 0, sizeof chip);
+  chip.noiseShift = 1;
+  blep::initSynth(chip.synth);
+  updateEnvelopeLevel(chip);
+  chip.output = mixedOutput(chip);
+}
+
+void runUntil(Chip& chip, uint64_t tick) {
+  while (chip.tick < tick) {
+    // Generators that cannot change the output are advanced in one go; the rest stop the
+    // span at their next event.
+    bool toneMatters[kVoices];
+    const bool noise = noiseMatters(chip);
+    const bool envelope = envelopeMatters(chip) && !envelopeHolding(chip);
+    const uint64_t left = tick - chip.tick;
+    uint32_t span = left > 0x10000000u ? 0x10000000u : static_cast<uint32_t>(left);
+    for (int32_t voice = 0; voice < kVoices; ++voice) {
+      toneMatters[voice] = toneEnabled(chip, voice) && voiceAudible(chip, voice);
+      if (toneMatters[voice]) {
+        const uint32_t next = ticksToFire(chip.toneCount[voice], tonePeriod(chip, voice));
+        span = next < span ? next : span;
+      }
+    }
+    if (noise) {
+      const uint32_t next = ticksToFire(chip.noiseCount, noisePeriod(chip));
+      span = next < span ? next : span;
+    }
+    if (envelope) {
+      const uint32_t next = ticksToFire(chip.envelopeCount, envelopePeriod(chip));
+      span = next < span ? next : span;
+    }
+
+    chip.tick += span;
+    for (int32_t voice = 0; voice < kVoices; ++voice) {
+      const uint64_t edges = advanceCounter(chip.toneCount[voice], tonePeriod(chip, voice), span);
+      chip.toneHigh[voice] = static_cast<uint8_t>(chip.toneHigh[voice] ^ (edges & 1));
+    }
+    const uint64_t shifts = advanceCounter(chip.noiseCount, noisePeriod(chip), span);
+    if (noise && shifts) stepNoise(chip);
+    const uint64_t steps = advanceCounter(chip.envelopeCount, envelopePeriod(chip), span);
+    if (steps) stepEnvelope(chip, steps);
+    emitOutput(chip);
+  }
+}
+
+void selectRegister(Chip& chip, uint8_t value) {
+  chip.selected = value & 0x0F;
+}
+
+uint8_t readSelected(const Chip& chip) {
+  return chip.registers[chip.selected];
+}
+
+void writeSelected(Chip& chip, uint8_t value) {
+  setRegister(chip, chip.selected, value);
+}
+
+void setRegister(Chip& chip, uint32_t index, uint8_t value) {
+  if (index >= 16) return;
+  chip.registers[index] = value & kRegisterMasks[index];
+  if (index == 13) {
+    chip.envelopeSegment = 0;
+    chip.envelopeStep = 0;
+    chip.envelopeCount = 0;
+    updateEnvelopeLevel(chip);
+  }
+  if (index >= 8 && index <= 10) chip.lastLevelWrite[index - 8] = chip.tick;
+  emitOutput(chip);
+}
+
+int32_t voiceLevel(const Chip& chip, int32_t voice) {
+  if (voice < 0 || voice >= kVoices || !voiceAudible(chip, voice)) return 0;
+  const bool constant = !toneEnabled(chip, voice) && !noiseEnabled(chip, voice);
+  const bool recentlyWritten = chip.tick - chip.lastLevelWrite[voice] < kDigiWindow;
+  if (constant && !recentlyWritten) return 0; // a level held still is a silent DC offset
+  if (chip.registers[8 + voice] & 0x10) return chip.envelopeLevel / 2;
+  return chip.registers[8 + voice] & 0x0F;
+}
+
+int64_t completedSamples(uint64_t tick) {
+  return static_cast<int64_t>(tick * blep::kSampleRate / kTickRate) - blep::kHalfWidth;
+}
+
+uint64_t tickForSamples(int64_t samples) {
+  const uint64_t position = static_cast<uint64_t>(samples + blep::kHalfWidth) * kTickRate;
+  return (position + blep::kSampleRate - 1) / blep::kSampleRate;
+}
+
+int32_t takeSamples(Chip& chip, int16_t* frames, int32_t count) {
+  const int64_t position = static_cast<int64_t>(chip.tick * blep::kSampleRate / kTickRate);
+  return blep::takeSamples(chip.synth, position, kUnitsToSample, frames, count);
+}
+
+}  // namespace ym

@@ -1,0 +1,61 @@
+// The YM2149 sound chip at the ST's 2 MHz: three square-wave tones, the noise generator,
+// the mixer, the levels and the 32-step envelope, selected and written as the CPU does at
+// $FF8800/$FF8802. Its output becomes 44100 Hz samples through band-limited steps.
+#pragma once
+
+#include <stdint.h>
+
+#include "replay/band_limited_steps.h"
+
+namespace ym {
+
+constexpr uint32_t kClock = 2000000;
+constexpr uint32_t kTickRate = 250000;   // every generator moves on a tick of 8 clocks
+constexpr int32_t kFullLevel = 10000;    // signal units of one voice at level 15
+constexpr int32_t kVoices = 3;
+
+// The measured output of the 32 envelope steps, in signal units; fixed level L sounds as
+// step 2L+1.
+extern const int32_t levelCurve[32];
+
+struct Chip {
+  uint8_t registers[16];
+  uint8_t selected;
+  uint8_t toneHigh[kVoices];
+  uint8_t noiseHigh;
+  uint8_t envelopeSegment;   // 0 the first ramp, then 1 and 2 in turn
+  uint8_t envelopeStep;      // 0 to 31 within the segment
+  uint8_t envelopeLevel;     // 0 to 31
+  uint32_t toneCount[kVoices]; // ticks since the last edge
+  uint32_t noiseCount;
+  uint32_t noiseShift;       // the 17-bit shift register
+  uint32_t envelopeCount;
+  uint64_t tick;             // chip time
+  uint64_t lastLevelWrite[kVoices];
+  int32_t output;            // the mixed signal now, in signal units
+  blep::Synth synth;
+};
+
+// Power-on state: every register 0, time 0, silence.
+void initChip(Chip& chip);
+// Runs the generators up to chip time `tick` (ticks of 8 clocks).
+void runUntil(Chip& chip, uint64_t tick);
+
+// The CPU's view: $FF8800 write selects, read returns the selected register; $FF8802
+// write sets it.
+void selectRegister(Chip& chip, uint8_t value);
+uint8_t readSelected(const Chip& chip);
+void writeSelected(Chip& chip, uint8_t value);
+// Sets register 0-15 at the current chip time (unused bits dropped).
+void setRegister(Chip& chip, uint32_t index, uint8_t value);
+
+// What voice 0-2 sounds like now, 0 (silent) to 15.
+int32_t voiceLevel(const Chip& chip, int32_t voice);
+// Sample number whose band-limited window the chip has completed at `tick`.
+int64_t completedSamples(uint64_t tick);
+// First chip tick at which `samples` samples are complete.
+uint64_t tickForSamples(int64_t samples);
+// Hands out up to `count` finished stereo frames; returns how many.
+int32_t takeSamples(Chip& chip, int16_t* frames, int32_t count);
+
+}  // namespace ym

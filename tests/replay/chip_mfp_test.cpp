@@ -1,0 +1,153 @@
+// The MFP: timer rates per prescaler and data value, counters, event counting, and the
+// rules of pending, masked and in-service interrupt channels.
+#include "replay/mfp68901.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr uint64_t kSecond = mfp::kCpuClock;
+constexpr uint8_t kTimerABit = 0x20; // register A
+constexpr uint8_t kTimerCBit = 0x20; // register B
+constexpr uint8_t kTimerDBit = 0x10; // register B
+
+mfp::Mfp makeMfp(uint8_t vector = 0x48) {
+  mfp::Mfp m;
+  mfp::initMfp(m);
+  mfp::writeRegister(m, mfp::kVr, vector, 0);
+  return m;
+}
+
+int countTimeouts(mfp::Mfp& m, uint64_t until) {
+  int count = 0;
+  while (mfp::nextTimeout(m) <= until) {
+    mfp::runUntil(m, mfp::nextTimeout(m));
+    ++count;
+  }
+  return count;
+}
+
+TEST(Mfp68901, TimerRatesForEveryPrescalerAndData) {
+  const uint32_t prescale[8] = {0, 4, 10, 16, 50, 64, 100, 200};
+  for (uint8_t control = 1; control <= 7; ++control) {
+    for (const uint32_t data : {1u, 7u, 100u, 192u, 255u, 0u}) {
+      mfp::Mfp m = makeMfp();
+      mfp::writeRegister(m, mfp::kTadr, static_cast<uint8_t>(data), 0);
+      mfp::writeRegister(m, mfp::kTacr, control, 0);
+      const double rate = 2457600.0 / (prescale[control] * (data == 0 ? 256 : data));
+      EXPECT_NEAR(countTimeouts(m, kSecond), rate, 1.0) << "control " << int(control) << " data " << data;
+    }
+  }
+}
+
+TEST(Mfp68901, SystemTimerCRunsAt200HzToTheCycle) {
+  mfp::Mfp m = makeMfp();
+  mfp::writeRegister(m, mfp::kTcdr, 192, 0);
+  mfp::writeRegister(m, mfp::kTcdcr, 0x50, 0); // C: prescale 64
+  EXPECT_EQ(mfp::nextTimeout(m), 40000u);     // 64 * 192 MFP clocks = 5 ms
+  EXPECT_EQ(countTimeouts(m, kSecond), 200);
+}
+
+TEST(Mfp68901, DataReadsTheLiveCountAndWritesLoadOnlyWhileStopped) {
+  mfp::Mfp m = makeMfp();
+  mfp::writeRegister(m, mfp::kTbdr, 100, 0);
+  EXPECT_EQ(mfp::readRegister(m, mfp::kTbdr, 0), 100); // stopped: the write loaded it
+  mfp::writeRegister(m, mfp::kTbcr, 1, 0);              // prescale 4
+  const uint64_t tenCounts = (40 * 625 + 191) / 192;    // 40 MFP clocks in CPU cycles
+  EXPECT_EQ(mfp::readRegister(m, mfp::kTbdr, tenCounts), 90);
+  mfp::writeRegister(m, mfp::kTbdr, 20, tenCounts);     // running: only the reload changes
+  EXPECT_EQ(mfp::readRegister(m, mfp::kTbdr, tenCounts), 90);
+  mfp::writeRegister(m, mfp::kTbcr, 0, tenCounts);      // stopped: the count stays
+  EXPECT_EQ(mfp::readRegister(m, mfp::kTbdr, 2 * tenCounts), 90);
+  EXPECT_EQ(mfp::nextTimeout(m), mfp::kNever);
+}
+
+TEST(Mfp68901, EventCountModeTimesOutOnTheDataThEvent) {
+  mfp::Mfp m = makeMfp();
+  mfp::writeRegister(m, mfp::kIera, kTimerABit, 0);
+  mfp::writeRegister(m, mfp::kTadr, 3, 0);
+  mfp::writeRegister(m, mfp::kTacr, 8, 0);
+  for (int event = 1; event <= 6; ++event) {
+    mfp::countEvent(m, mfp::kTimerA, uint64_t(event));
+    EXPECT_EQ((m.pending >> 13) & 1, event >= 3 ? 1 : 0) << event;
+  }
+  EXPECT_EQ(mfp::readRegister(m, mfp::kTadr, 7), 3); // reloaded after the second time-out
+}
+
+struct Bits { uint8_t a; uint8_t b; };
+
+// Runs timers C and D to a time-out with the given enable and mask bits.
+mfp::Mfp timeOutCAndD(Bits enable, Bits mask, uint8_t vector = 0x48) {
+  mfp::Mfp m = makeMfp(vector);
+  mfp::writeRegister(m, mfp::kIera, enable.a, 0);
+  mfp::writeRegister(m, mfp::kIerb, enable.b, 0);
+  mfp::writeRegister(m, mfp::kImra, mask.a, 0);
+  mfp::writeRegister(m, mfp::kImrb, mask.b, 0);
+  mfp::writeRegister(m, mfp::kTcdr, 1, 0);
+  mfp::writeRegister(m, mfp::kTddr, 1, 0);
+  mfp::writeRegister(m, mfp::kTcdcr, 0x11, 0);
+  mfp::runUntil(m, 100);
+  mfp::writeRegister(m, mfp::kTcdcr, 0x00, 100);
+  return m;
+}
+
+TEST(Mfp68901, PendingNeedsEnableAndRequestNeedsMask) {
+  const Bits both{0, kTimerCBit | kTimerDBit};
+  mfp::Mfp disabled = timeOutCAndD({0, 0}, both);
+  EXPECT_EQ(mfp::readRegister(disabled, mfp::kIprb, 100), 0);
+  EXPECT_FALSE(mfp::interruptRequested(disabled));
+
+  mfp::Mfp masked = timeOutCAndD(both, {0, 0});
+  EXPECT_EQ(mfp::readRegister(masked, mfp::kIprb, 100), kTimerCBit | kTimerDBit);
+  EXPECT_FALSE(mfp::interruptRequested(masked));
+  mfp::writeRegister(masked, mfp::kImrb, kTimerDBit, 100);
+  EXPECT_TRUE(mfp::interruptRequested(masked));
+
+  mfp::writeRegister(masked, mfp::kIerb, kTimerCBit, 100); // disabling clears D's pending bit
+  EXPECT_EQ(mfp::readRegister(masked, mfp::kIprb, 100), kTimerCBit);
+  mfp::writeRegister(masked, mfp::kIprb, static_cast<uint8_t>(~kTimerCBit), 100); // 0 clears
+  EXPECT_EQ(mfp::readRegister(masked, mfp::kIprb, 100), 0);
+}
+
+TEST(Mfp68901, SoftwareEndOfInterruptBlocksLowerChannelsUntilCleared) {
+  const Bits both{0, kTimerCBit | kTimerDBit};
+  mfp::Mfp m = timeOutCAndD(both, both, 0x48); // base $40, software EOI
+  EXPECT_EQ(mfp::acknowledge(m), 0x45);        // C (channel 5) before D (4)
+  EXPECT_EQ(mfp::readRegister(m, mfp::kIsrb, 100), kTimerCBit);
+  EXPECT_FALSE(mfp::interruptRequested(m));     // D waits for C's end of interrupt
+  EXPECT_EQ(mfp::acknowledge(m), -1);
+
+  // A higher channel still gets through.
+  mfp::writeRegister(m, mfp::kIera, kTimerABit, 100);
+  mfp::writeRegister(m, mfp::kImra, kTimerABit, 100);
+  mfp::writeRegister(m, mfp::kTadr, 1, 100);
+  mfp::writeRegister(m, mfp::kTacr, 1, 100);
+  mfp::runUntil(m, 200);
+  mfp::writeRegister(m, mfp::kTacr, 0, 200);
+  EXPECT_EQ(mfp::acknowledge(m), 0x4D);
+  mfp::writeRegister(m, mfp::kIsra, static_cast<uint8_t>(~kTimerABit), 200);
+
+  mfp::writeRegister(m, mfp::kIsrb, static_cast<uint8_t>(~kTimerCBit), 200);
+  EXPECT_TRUE(mfp::interruptRequested(m));
+  EXPECT_EQ(mfp::acknowledge(m), 0x44);
+}
+
+TEST(Mfp68901, AutomaticEndOfInterruptLeavesInServiceClear) {
+  const Bits both{0, kTimerCBit | kTimerDBit};
+  mfp::Mfp m = timeOutCAndD(both, both, 0x40);
+  EXPECT_EQ(mfp::acknowledge(m), 0x45);
+  EXPECT_EQ(mfp::readRegister(m, mfp::kIsrb, 100), 0);
+  EXPECT_EQ(mfp::acknowledge(m), 0x44);
+  EXPECT_FALSE(mfp::interruptRequested(m));
+}
+
+TEST(Mfp68901, ClearingTheSoftwareEoiBitEndsEveryService) {
+  const Bits both{0, kTimerCBit | kTimerDBit};
+  mfp::Mfp m = timeOutCAndD(both, both, 0x48);
+  mfp::acknowledge(m);
+  mfp::writeRegister(m, mfp::kVr, 0x40, 100);
+  EXPECT_EQ(mfp::readRegister(m, mfp::kIsrb, 100), 0);
+  EXPECT_EQ(mfp::acknowledge(m), 0x44);
+}
+
+}  // namespace

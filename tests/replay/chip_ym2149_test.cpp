@@ -1,0 +1,223 @@
+// The sound chip: pitches, noise, envelope shapes, the level curve, the mixer, voice levels
+// and the band-limited output.
+#include "replay/ym2149.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<ym::Chip> makeChip() {
+  auto chip = std::make_unique<ym::Chip>();
+  ym::initChip(*chip);
+  return chip;
+}
+
+// Renders `seconds` of output; returns the mono samples.
+std::vector<int16_t> render(ym::Chip& chip, double seconds) {
+  const int64_t total = static_cast<int64_t>(seconds * 44100);
+  std::vector<int16_t> frames(2 * total);
+  const int64_t start = chip.synth.emitted;
+  int64_t done = 0;
+  while (done < total) {
+    const int64_t chunk = std::min<int64_t>(1024, total - done);
+    ym::runUntil(chip, ym::tickForSamples(start + done + chunk));
+    done += ym::takeSamples(chip, frames.data() + 2 * done, static_cast<int32_t>(chunk));
+  }
+  std::vector<int16_t> mono(total);
+  for (int64_t i = 0; i < total; ++i) mono[i] = frames[2 * i];
+  return mono;
+}
+
+double rms(const std::vector<int16_t>& samples, size_t from) {
+  double sum = 0;
+  for (size_t i = from; i < samples.size(); ++i) sum += double(samples[i]) * samples[i];
+  return std::sqrt(sum / double(samples.size() - from));
+}
+
+void playTone(ym::Chip& chip, uint32_t period) {
+  ym::setRegister(chip, 0, period & 0xFF);
+  ym::setRegister(chip, 1, (period >> 8) & 0x0F);
+  ym::setRegister(chip, 7, 0x3E); // tone A only
+  ym::setRegister(chip, 8, 15);
+}
+
+TEST(Ym2149, TonePeriodGivesEdgesEveryPeriodTicks) {
+  struct Case { uint32_t period; uint32_t ticksPerEdge; };
+  for (const Case c : {Case{0, 1}, Case{1, 1}, Case{2, 2}, Case{284, 284}, Case{4095, 4095}}) {
+    auto chip = makeChip();
+    playTone(*chip, c.period);
+    int edges = 0;
+    uint8_t last = chip->toneHigh[0];
+    const uint64_t ticks = 40000;
+    for (uint64_t t = 1; t <= ticks; ++t) {
+      ym::runUntil(*chip, t);
+      edges += chip->toneHigh[0] != last;
+      last = chip->toneHigh[0];
+      ym::takeSamples(*chip, nullptr, 0);
+    }
+    EXPECT_EQ(edges, int(ticks / c.ticksPerEdge)) << "period " << c.period;
+  }
+}
+
+TEST(Ym2149, PeriodOf284SoundsAsA4) {
+  auto chip = makeChip();
+  playTone(*chip, 284);
+  const auto samples = render(*chip, 10.0);
+  int rising = 0;
+  for (size_t i = 4410; i < samples.size(); ++i) rising += samples[i - 1] < 0 && samples[i] >= 0;
+  EXPECT_NEAR(rising / 9.9, 440.1, 0.2); // 2 MHz / (16 * 284) = 440.14 Hz
+}
+
+TEST(Ym2149, NoiseShiftsEveryTwoTicksPerPeriodUnit) {
+  for (const uint32_t period : {0u, 1u, 16u, 31u}) {
+    auto chip = makeChip();
+    ym::setRegister(*chip, 6, static_cast<uint8_t>(period));
+    ym::setRegister(*chip, 7, 0x37); // noise A only
+    ym::setRegister(*chip, 8, 15);
+    const uint32_t expected = 2 * (period == 0 ? 1 : period);
+    int shifts = 0;
+    uint32_t last = chip->noiseShift;
+    for (uint64_t t = 1; t <= 20000; ++t) {
+      ym::runUntil(*chip, t);
+      shifts += chip->noiseShift != last;
+      last = chip->noiseShift;
+      ym::takeSamples(*chip, nullptr, 0);
+    }
+    EXPECT_EQ(shifts, int(20000 / expected)) << "period " << period;
+  }
+}
+
+TEST(Ym2149, NoiseRegisterRunsThroughAllNonZeroStates) {
+  auto chip = makeChip();
+  ym::setRegister(*chip, 7, 0x37);
+  ym::setRegister(*chip, 8, 15);
+  const uint32_t start = chip->noiseShift;
+  uint32_t steps = 0;
+  do {
+    ym::runUntil(*chip, chip->tick + 2);
+    ym::takeSamples(*chip, nullptr, 0);
+    ++steps;
+  } while (chip->noiseShift != start && steps < 200000);
+  EXPECT_EQ(steps, 131071u); // 2^17 - 1: bit 0 XOR bit 3 feeds a maximal sequence
+}
+
+TEST(Ym2149, EnvelopeShapesStepThroughTheirSegments) {
+  // Each shape as its first ramp and the two segments that repeat after it:
+  // '\' falls 31..0, '/' rises 0..31, '_' holds 0, '-' holds 31.
+  const char* const shapes[16] = {"\\__", "\\__", "\\__", "\\__", "/__", "/__", "/__", "/__",
+                                  "\\\\\\", "\\__", "\\/\\", "\\--", "///", "/--", "/\\/", "/__"};
+  const uint32_t period = 3; // ticks per step: 8 * period clocks
+  for (int shape = 0; shape < 16; ++shape) {
+    auto chip = makeChip();
+    ym::setRegister(*chip, 11, period);
+    ym::setRegister(*chip, 8, 0x10);
+    ym::setRegister(*chip, 13, static_cast<uint8_t>(shape));
+    for (int step = 0; step < 160; ++step) {
+      const int segment = step < 32 ? 0 : 1 + ((step - 32) / 32) % 2;
+      const int within = step % 32;
+      int expected = 0;
+      switch (shapes[shape][segment]) {
+        case '\\': expected = 31 - within; break;
+        case '/': expected = within; break;
+        case '-': expected = 31; break;
+      }
+      // The step holds for `period` ticks: check its first and its last tick.
+      ym::runUntil(*chip, uint64_t(step) * period);
+      EXPECT_EQ(chip->envelopeLevel, expected) << "shape " << shape << " step " << step;
+      ym::runUntil(*chip, uint64_t(step) * period + period - 1);
+      EXPECT_EQ(chip->envelopeLevel, expected) << "shape " << shape << " step " << step;
+      ym::takeSamples(*chip, nullptr, 0);
+    }
+  }
+}
+
+TEST(Ym2149, EnvelopeRestartsOnShapeWriteAndPeriodZeroStillSteps) {
+  auto chip = makeChip();
+  ym::setRegister(*chip, 8, 0x10);
+  ym::setRegister(*chip, 13, 0x0C); // rising saw, period 0 acts as 1
+  ym::runUntil(*chip, 10);
+  EXPECT_EQ(chip->envelopeLevel, 10);
+  ym::setRegister(*chip, 13, 0x0C);
+  EXPECT_EQ(chip->envelopeLevel, 0);
+  ym::runUntil(*chip, 15);
+  EXPECT_EQ(chip->envelopeLevel, 5);
+}
+
+TEST(Ym2149, FixedLevelsFollowTheMeasuredCurve) {
+  const double measured[16] = {0,    .005, .008, .012, .018, .024, .036, .048,
+                               .069, .095, .139, .191, .287, .407, .648, 1.0};
+  for (int level = 0; level < 16; ++level) {
+    auto chip = makeChip();
+    ym::setRegister(*chip, 7, 0x3F); // both off: the level alone sounds
+    ym::setRegister(*chip, 8, static_cast<uint8_t>(level));
+    EXPECT_NEAR(chip->output / double(ym::kFullLevel), measured[level], 0.0005) << level;
+  }
+  for (int step = 1; step < 32; ++step) EXPECT_GE(ym::levelCurve[step], ym::levelCurve[step - 1]);
+}
+
+TEST(Ym2149, MixerGatesToneAndNoisePerVoice) {
+  // out = (tone | toneOff) & (noise | noiseOff), for voice B.
+  struct Case { uint8_t mixer; uint8_t tone; uint8_t noise; bool sounds; };
+  const Case cases[] = {
+      {0x3F, 0, 0, true},  // both off: the level alone
+      {0x3D, 1, 0, true},  {0x3D, 0, 1, false}, // tone only
+      {0x2F, 0, 1, true},  {0x2F, 1, 0, false}, // noise only
+      {0x2D, 1, 1, true},  {0x2D, 1, 0, false}, {0x2D, 0, 1, false}, // both on
+      {0x3B, 0, 0, true},  // voice B untouched by voice C's tone bit
+  };
+  for (const Case& c : cases) {
+    auto chip = makeChip();
+    chip->toneHigh[1] = c.tone;
+    chip->noiseHigh = c.noise;
+    ym::setRegister(*chip, 9, 15);
+    ym::setRegister(*chip, 7, c.mixer);
+    EXPECT_EQ(chip->output, c.sounds ? ym::kFullLevel : 0) << std::hex << int(c.mixer);
+  }
+}
+
+TEST(Ym2149, VoiceLevelsReadZeroForSilence) {
+  auto chip = makeChip();
+  ym::setRegister(*chip, 7, 0x3C);  // tones A and B on, voice C all off
+  ym::setRegister(*chip, 8, 9);
+  ym::setRegister(*chip, 9, 0x10);  // B follows the envelope
+  ym::setRegister(*chip, 10, 12);   // C held still: a DC level, silent
+  ym::setRegister(*chip, 13, 0x0D); // rises, then holds 31
+  ym::runUntil(*chip, ym::kTickRate / 10);
+  ym::takeSamples(*chip, nullptr, 0);
+  EXPECT_EQ(ym::voiceLevel(*chip, 0), 9);
+  EXPECT_EQ(ym::voiceLevel(*chip, 1), 15);
+  EXPECT_EQ(ym::voiceLevel(*chip, 2), 0);
+  ym::setRegister(*chip, 10, 11);   // written just now: a sample being played
+  EXPECT_EQ(ym::voiceLevel(*chip, 2), 11);
+  ym::setRegister(*chip, 8, 0);
+  EXPECT_EQ(ym::voiceLevel(*chip, 0), 0);
+  EXPECT_EQ(ym::voiceLevel(*chip, 3), 0);
+  EXPECT_EQ(ym::voiceLevel(*chip, -1), 0);
+}
+
+TEST(Ym2149, TonesAboveTheAudibleBandAreFilteredNotAliased) {
+  auto audible = makeChip();
+  playTone(*audible, 284);
+  const double reference = rms(render(*audible, 1.0), 4410);
+  for (const uint32_t period : {1u, 2u, 3u}) { // 125, 62.5 and 41.7 kHz
+    auto chip = makeChip();
+    playTone(*chip, period);
+    EXPECT_LT(rms(render(*chip, 1.0), 4410), reference * 0.01) << "period " << period;
+  }
+}
+
+TEST(Ym2149, OutputStartsSilentAndALevelStepSettlesToZero) {
+  auto chip = makeChip();
+  auto quiet = render(*chip, 0.05);
+  for (int16_t s : quiet) EXPECT_EQ(s, 0);
+  ym::setRegister(*chip, 7, 0x3F);
+  ym::setRegister(*chip, 8, 15);
+  const auto after = render(*chip, 1.0);
+  EXPECT_LT(std::abs(after.back()), 20); // the DC blocker removes the held level
+}
+
+}  // namespace

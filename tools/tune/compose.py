@@ -1,0 +1,502 @@
+#!/usr/bin/env python3
+"""Builds the demo's tune file: turns the text scores (scores/tune01.txt .. tune10.txt)
+into the replay routine's data, assembles the routine (replay.s) and writes the SNDH file,
+zero-padded to its fixed length.
+
+    compose.py [--out FILE] [--report] [--check]
+
+Score format, one statement a line; a word starting with '#' starts a comment:
+    speed 6              ticks (of 1/50 s) per row; several values alternate row by row (swing)
+    instrument NAME      then indented settings:
+        volume 15 13 12 | 10 9      a level 0-15 per tick, E = hardware envelope (buzzer);
+                                    '|' marks where the table loops, else the last value holds
+        arpeggio 0 12 | 0           semitone offsets per tick, same loop rule
+        noise t | n3 tn1 -          per tick: t tone, nP noise of period P, tnP both, - neither
+        vibrato DELAY SPEED DEPTH   ticks before it starts, phase step (of 32), depth
+        slide N                     period change added up every tick (positive = lower)
+        buzzer SHIFT SHAPE          envelope period = tone period >> SHIFT, R13 shape
+    drum TOKEN INSTRUMENT NOTE      TOKEN in a pattern plays NOTE on INSTRUMENT
+    pattern NAME INSTRUMENT         then indented events, rows given after ':' (sticky);
+                                    a pattern starts with no chord and no attenuation:
+        c5:4 f#4 bb3   note        r rest        - tie        @NAME instrument
+        ~g5/3  glide to g5 over 3 ticks          ^g5 change pitch without a new attack
+        {47}   cycle +0 +4 +7 each tick ({} off)  v2 take 2 off the level
+    voice N: A B | C D+5 E*2       the sequence of voice N (0-2): patterns, +/- transpose,
+                                    *repeat; '|' is the loop point, the same tick in all voices
+"""
+
+import argparse
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+# Constants
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FILE_LENGTH = 22838
+TUNE_COUNT = 10
+HEADER_LENGTH = 54
+TICK_RATE = 50
+CLOCK = 2_000_000
+NOTE_COUNT = 96  # C1 .. B8
+A4_NOTE = 45
+TOOL_PREFIX = "m68k-linux-gnu-"
+SKIPPED = 77  # exit code of --check without the assembler
+
+EV_REST, EV_TIE, EV_INSTR, EV_PORTA, EV_END, EV_CHORD, EV_ATTEN, EV_LEGATO = range(0x60, 0x68)
+ESCAPE = 0x80
+MAX_DURATION = 128
+NOTE_NAMES = {"c": 0, "d": 2, "e": 4, "f": 5, "g": 7, "a": 9, "b": 11}
+
+
+class ScoreError(Exception):
+    pass
+
+
+# Internal helpers
+
+def period_of(note):
+    frequency = 440.0 * 2.0 ** ((note - A4_NOTE) / 12.0)
+    return min(4095, max(1, round(CLOCK / (16 * frequency))))
+
+
+def parse_note(text, where):
+    m = re.fullmatch(r"([a-g])([#b]?)(\d)", text)
+    if not m:
+        raise ScoreError(f"{where}: not a note: {text!r}")
+    note = NOTE_NAMES[m[1]] + {"": 0, "#": 1, "b": -1}[m[2]] + 12 * (int(m[3]) - 1)
+    if not 0 <= note < NOTE_COUNT:
+        raise ScoreError(f"{where}: note out of range: {text!r}")
+    return note
+
+
+def parse_table(words, value_of, where):
+    """A per-tick table with an optional loop mark, as bytes ending in the loop escape."""
+    loop = None
+    values = []
+    for w in words:
+        if w == "|":
+            if loop is not None:
+                raise ScoreError(f"{where}: two loop marks")
+            loop = len(values)
+        else:
+            values.append(value_of(w))
+    if not values:
+        raise ScoreError(f"{where}: empty table")
+    if loop is None or loop == len(values):
+        loop = len(values) - 1
+    if len(values) > 250:
+        raise ScoreError(f"{where}: table longer than 250 ticks")
+    return bytes(v & 0xFF for v in values) + bytes([ESCAPE, loop])
+
+
+def volume_value(w):
+    if w == "E":
+        return 0x10
+    v = int(w)
+    if not 0 <= v <= 15:
+        raise ValueError(w)
+    return v
+
+
+def arpeggio_value(w):
+    v = int(w)
+    if not -64 <= v <= 63:
+        raise ValueError(w)
+    return v
+
+
+def noise_value(w):
+    if w == "t":
+        return 0x40
+    if w == "-":
+        return 0x60
+    m = re.fullmatch(r"(t?)n(\d+)", w)
+    if not m or int(m[2]) > 31:
+        raise ValueError(w)
+    return int(m[2]) | (0 if m[1] else 0x20)
+
+
+class Instrument:
+    def __init__(self):
+        self.volume = parse_table(["15"], volume_value, "")
+        self.arpeggio = parse_table(["0"], arpeggio_value, "")
+        self.noise = parse_table(["t"], noise_value, "")
+        self.slide = 0
+        self.vibrato = (0, 0, 0)
+        self.buzzer = (0, 0)
+
+    def key(self):
+        return (self.volume, self.arpeggio, self.noise, self.slide, self.vibrato, self.buzzer)
+
+
+class Tune:
+    def __init__(self, name):
+        self.name = name
+        self.speeds = [6]
+        self.instruments = {}
+        self.drums = {}
+        self.patterns = {}  # name -> (bytes, ticks, rows)
+        self.voices = {}  # n -> (entries [(pattern, transpose)], loop index)
+
+
+# Score reading
+
+def parse_setting(inst, words, where):
+    kind, args = words[0], words[1:]
+    try:
+        if kind == "volume":
+            inst.volume = parse_table(args, volume_value, where)
+        elif kind == "arpeggio":
+            inst.arpeggio = parse_table(args, arpeggio_value, where)
+        elif kind == "noise":
+            inst.noise = parse_table(args, noise_value, where)
+        elif kind == "slide":
+            inst.slide = int(args[0])
+        elif kind == "vibrato":
+            inst.vibrato = tuple(int(a) for a in args[:3])
+        elif kind == "buzzer":
+            inst.buzzer = (int(args[0]), int(args[1]))
+        else:
+            raise ScoreError(f"{where}: unknown setting {kind!r}")
+    except (ValueError, IndexError) as e:
+        raise ScoreError(f"{where}: bad {kind}: {e}") from None
+
+
+def compile_pattern(tune, lines, instrument, where):
+    """Pattern events -> (bytes, ticks, rows)."""
+    # A pattern starts from a known voice setting: its instrument, no chord, no attenuation.
+    out = bytearray([EV_INSTR, 0, EV_CHORD, 0, EV_ATTEN, 0])
+    fixups = [(1, instrument)]  # byte positions holding instrument names
+    current = instrument
+    rows = 1
+    row = 0
+    ticks = 0
+    duration = None
+    last_note = None
+
+    def set_instrument(name):
+        nonlocal current
+        if name not in tune.instruments:
+            raise ScoreError(f"{where}: unknown instrument {name!r}")
+        if name != current:
+            out.extend([EV_INSTR, 0])
+            fixups.append((len(out) - 1, name))
+            current = name
+
+    def timed(event):
+        nonlocal row, ticks, duration
+        length = sum(tune.speeds[(row + i) % len(tune.speeds)] for i in range(rows))
+        first = True
+        while length > 0:
+            step = min(length, MAX_DURATION)
+            if step != duration:
+                out.append(0x80 | (step - 1))
+                duration = step
+            out.extend(event if first else [EV_TIE])
+            first = False
+            length -= step
+            ticks += step
+        row += rows
+
+    for lineno, line in lines:
+        at = f"{where} line {lineno}"
+        for token in line.split():
+            m = re.fullmatch(r"([^:]+)(?::(\d+))?", token)
+            body, length = m[1], m[2]
+            if length is not None:
+                rows = int(length)
+                if rows < 1:
+                    raise ScoreError(f"{at}: zero length")
+            if body in tune.drums:
+                name, note = tune.drums[body]
+                set_instrument(name)
+                timed([note])
+                last_note = note
+            elif body == "r":
+                timed([EV_REST])
+            elif body == "-":
+                timed([EV_TIE])
+            elif body.startswith("@"):
+                set_instrument(body[1:])
+            elif body.startswith("{") and body.endswith("}"):
+                digits = body[1:-1]
+                value = int(digits[0], 16) << 4 | int(digits[1], 16) if digits else 0
+                out.extend([EV_CHORD, value])
+            elif re.fullmatch(r"v\d+", body):
+                out.extend([EV_ATTEN, int(body[1:])])
+            elif body.startswith("~"):
+                target, _, over = body[1:].partition("/")
+                note = parse_note(target, at)
+                if last_note is None:
+                    raise ScoreError(f"{at}: glide without a note before it")
+                span = abs(period_of(note) - period_of(last_note))
+                speed = max(1, min(255, -(-span // max(1, int(over or 1)))))
+                timed([EV_PORTA, note, speed])
+                last_note = note
+            elif body.startswith("^"):
+                note = parse_note(body[1:], at)
+                timed([EV_LEGATO, note])
+                last_note = note
+            else:
+                note = parse_note(body, at)
+                timed([note])
+                last_note = note
+    if ticks == 0:
+        raise ScoreError(f"{where}: pattern takes no time")
+    out.append(EV_END)
+    return out, fixups, ticks, row
+
+
+def parse_sequence(tune, text, where):
+    entries = []
+    loop = None
+    for token in text.split():
+        if token == "|":
+            loop = len(entries)
+            continue
+        m = re.fullmatch(r"([A-Za-z_][\w]*)([+-]\d+)?(?:\*(\d+))?", token)
+        if not m or m[1] not in tune.patterns:
+            raise ScoreError(f"{where}: unknown pattern {token!r}")
+        entries += [(m[1], int(m[2] or 0))] * int(m[3] or 1)
+    if loop is None:
+        loop = 0
+    if loop >= len(entries):
+        raise ScoreError(f"{where}: nothing after the loop point")
+    return entries, loop
+
+
+def read_score(path):
+    name = os.path.splitext(os.path.basename(path))[0]
+    tune = Tune(name)
+    block = None  # ("instrument", inst) or ("pattern", name, instrument, lines)
+    pending = []
+
+    def close_block():
+        if block and block[0] == "pattern":
+            _, pname, inst, lines, where = block
+            tune.patterns[pname] = compile_pattern(tune, lines, inst, where)
+
+    with open(path, encoding="utf-8") as f:
+        for lineno, raw in enumerate(f, 1):
+            line = re.sub(r"(^|\s)#.*", "", raw.rstrip("\n")).rstrip()
+            if not line.strip():
+                continue
+            where = f"{path}:{lineno}"
+            words = line.split()
+            if raw[0] in " \t":
+                if block is None:
+                    raise ScoreError(f"{where}: indented line outside a block")
+                if block[0] == "instrument":
+                    parse_setting(block[1], words, where)
+                else:
+                    block[3].append((lineno, line))
+                continue
+            close_block()
+            block = None
+            if words[0] == "speed":
+                tune.speeds = [int(w) for w in words[1:]]
+                if not tune.speeds or min(tune.speeds) < 1:
+                    raise ScoreError(f"{where}: bad speed")
+            elif words[0] == "instrument":
+                inst = Instrument()
+                tune.instruments[words[1]] = inst
+                block = ("instrument", inst)
+            elif words[0] == "drum":
+                if words[2] not in tune.instruments:
+                    raise ScoreError(f"{where}: unknown instrument {words[2]!r}")
+                tune.drums[words[1]] = (words[2], parse_note(words[3], where))
+            elif words[0] == "pattern":
+                if words[2] not in tune.instruments:
+                    raise ScoreError(f"{where}: unknown instrument {words[2]!r}")
+                block = ("pattern", words[1], words[2], [], where)
+            elif words[0] == "voice" and line.count(":") == 1:
+                head, text = line.split(":", 1)
+                number = int(head.split()[1])
+                pending.append((number, text, where))
+            else:
+                raise ScoreError(f"{where}: unknown statement {words[0]!r}")
+    close_block()
+    for number, text, where in pending:
+        tune.voices[number] = parse_sequence(tune, text, where)
+    if sorted(tune.voices) != [0, 1, 2]:
+        raise ScoreError(f"{path}: needs voices 0, 1 and 2")
+    return tune
+
+
+def timing(tune):
+    """(ticks before the loop point, ticks of the loop) checked equal in all voices."""
+    spans = set()
+    for number, (entries, loop) in tune.voices.items():
+        lengths = [tune.patterns[p][2] for p, _ in entries]
+        spans.add((sum(lengths[:loop]), sum(lengths[loop:])))
+    if len(spans) != 1:
+        raise ScoreError(f"{tune.name}: voices disagree on the loop: {sorted(spans)}")
+    return spans.pop()
+
+
+# Data building
+
+def build_data(tunes):
+    """The blob the routine reads at `tunedata`: every offset is from its start."""
+    instruments = []  # unique instrument records
+    instrument_index = {}
+    for tune in tunes:
+        for inst in tune.instruments.values():
+            if inst.key() not in instrument_index:
+                instrument_index[inst.key()] = len(instruments)
+                instruments.append(inst)
+    if len(instruments) > 256:
+        raise ScoreError("more than 256 instruments")
+
+    # Word-aligned part first: header, tune headers, sequences, instrument table and records.
+    words_size = 22 + 6 * len(tunes)
+    sequence_at = {}
+    for tune in tunes:
+        for number in range(3):
+            entries, _ = tune.voices[number]
+            sequence_at[(tune.name, number)] = words_size
+            words_size += 4 * len(entries) + 4
+    table_at = words_size
+    words_size += 2 * len(instruments)
+    record_at = words_size
+    words_size += 14 * len(instruments)
+
+    # Byte part: instrument tables (shared when equal), then patterns.
+    blob_bytes = bytearray()
+    byte_at = {}
+
+    def place(data):
+        if data not in byte_at:
+            byte_at[data] = words_size + len(blob_bytes)
+            blob_bytes.extend(data)
+        return byte_at[data]
+
+    records = bytearray()
+    for inst in instruments:
+        delay, speed, depth = inst.vibrato
+        shift, shape = inst.buzzer
+        records += struct.pack(">HHHhBBBBBB", place(inst.volume), place(inst.arpeggio),
+                               place(inst.noise), inst.slide, delay, speed & 0xFF, depth,
+                               shift, shape, 0)
+    pattern_at = {}
+    for tune in tunes:
+        for pname, (data, fixups, _, _) in tune.patterns.items():
+            data = bytearray(data)
+            for pos, iname in fixups:
+                data[pos] = instrument_index[tune.instruments[iname].key()]
+            pattern_at[(tune.name, pname)] = place(bytes(data))
+
+    blob = bytearray()
+    header_at = 22
+    for i, tune in enumerate(tunes):
+        blob += struct.pack(">H", header_at + 6 * i)
+    blob += struct.pack(">H", table_at)
+    for tune in tunes:
+        blob += struct.pack(">HHH", *(sequence_at[(tune.name, n)] for n in range(3)))
+    for tune in tunes:
+        for number in range(3):
+            entries, loop = tune.voices[number]
+            for pname, transpose in entries:
+                blob += struct.pack(">HbB", pattern_at[(tune.name, pname)], transpose, 0)
+            blob += struct.pack(">HH", 0xFFFF, 4 * loop)
+    for i in range(len(instruments)):
+        blob += struct.pack(">H", record_at + 14 * i)
+    blob += records
+    assert len(blob) == words_size
+    blob += blob_bytes
+    if len(blob) > 0xFFFF:
+        raise ScoreError("tune data larger than 64 KiB")
+    return bytes(blob)
+
+
+def run(args, cwd):
+    result = subprocess.run(args, cwd=cwd, capture_output=True, text=True)
+    if result.returncode != 0:
+        raise ScoreError(f"{' '.join(args)} failed:\n{result.stderr}")
+    return result.stdout
+
+
+def assemble_routine():
+    """The routine as a flat binary and the offsets of its entry points."""
+    with tempfile.TemporaryDirectory() as work:
+        with open(os.path.join(work, "periods.inc"), "w") as f:
+            for first in range(0, NOTE_COUNT, 12):
+                row = ", ".join(str(period_of(n)) for n in range(first, first + 12))
+                f.write(f"    .dc.w   {row}\n")
+        source = os.path.join(HERE, "replay.s")
+        run([TOOL_PREFIX + "as", "-m68000", "--register-prefix-optional", "-I", work,
+             "-o", "replay.o", source], work)
+        if "There are no relocations" not in run([TOOL_PREFIX + "readelf", "-r", "replay.o"], work):
+            raise ScoreError("the routine has relocations: it must be position-independent")
+        symbols = {}
+        for line in run([TOOL_PREFIX + "nm", "replay.o"], work).splitlines():
+            value, _, name = line.split()
+            symbols[name] = int(value, 16)
+        run([TOOL_PREFIX + "objcopy", "-O", "binary", "-j", ".text", "replay.o", "replay.bin"], work)
+        with open(os.path.join(work, "replay.bin"), "rb") as f:
+            code = f.read()
+    if symbols["tunedata"] != len(code) or len(code) % 2 or symbols["vars"] != 0:
+        raise ScoreError("the routine must start with vars and end at tunedata, even-sized")
+    return code, symbols
+
+
+def branch(at, target):
+    displacement = target - (at + 2)
+    assert -32768 <= displacement <= 32767
+    return struct.pack(">Hh", 0x6000, displacement)
+
+
+# Functions
+
+def build_file(tunes):
+    code, symbols = assemble_routine()
+    data = build_data(tunes)
+    header = bytearray()
+    header += branch(0, HEADER_LENGTH + symbols["init"])
+    header += branch(4, HEADER_LENGTH + symbols["exit"])
+    header += branch(8, HEADER_LENGTH + symbols["play"])
+    header += b"SNDH" + b"##10\0" + b"TC50\0" + b"TIME" + bytes(2 * TUNE_COUNT) + b"HDNS"
+    assert len(header) == HEADER_LENGTH
+    content = bytes(header) + code + data
+    if len(content) > FILE_LENGTH:
+        raise ScoreError(f"the tune file needs {len(content)} bytes, more than {FILE_LENGTH}")
+    return content + bytes(FILE_LENGTH - len(content)), len(code), len(data)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--out", default=os.path.join(HERE, "..", "..", "assets", "data", "tuneFile.sndh"))
+    parser.add_argument("--report", action="store_true", help="print each tune's length")
+    parser.add_argument("--check", action="store_true",
+                        help="only compare the built file with --out; exit 1 if they differ")
+    args = parser.parse_args()
+    if shutil.which(TOOL_PREFIX + "as") is None:
+        print(f"compose.py: {TOOL_PREFIX}as not found (Debian binutils-m68k-linux-gnu)", file=sys.stderr)
+        sys.exit(SKIPPED)
+    try:
+        tunes = [read_score(os.path.join(HERE, "scores", f"tune{i:02d}.txt")) for i in range(1, TUNE_COUNT + 1)]
+        lengths = [timing(t) for t in tunes]
+        content, code_size, data_size = build_file(tunes)
+    except (ScoreError, OSError) as e:
+        sys.exit(f"compose.py: {e}")
+    if args.check:
+        with open(args.out, "rb") as f:
+            if f.read() != content:
+                sys.exit(f"compose.py: {args.out} is not what the scores build: run compose.py")
+        return
+    with open(args.out, "wb") as f:
+        f.write(content)
+    if args.report:
+        print(f"routine {code_size} bytes, tune data {data_size} bytes, "
+              f"{FILE_LENGTH - HEADER_LENGTH - code_size - data_size} bytes spare")
+        for tune, (intro, loop) in zip(tunes, lengths):
+            print(f"{tune.name}: intro {intro / TICK_RATE:5.1f} s, loop {loop / TICK_RATE:5.1f} s")
+
+
+if __name__ == "__main__":
+    main()
