@@ -1,5 +1,9 @@
-// The shell: the demo's start-up sequence, the start screen's caller and the main loop.
+// The shell: the demo's start-up sequence, the intro, and the main loop.
 #pragma once
 
-// Runs the whole demo; ends the process through shutdown and never returns.
+// Runs the whole demo; it ends in shutdown and never returns.
 [[noreturn]] void runDemo();
+
+// Gives the main-screen effects their start state and builds the texts, in the order the
+// effects rely on; ends with displayMode = 0.
+void initEffectsAndTexts();

@@ -1,8 +1,10 @@
-// Ends the demo from any part.
-#include <cstdlib>
-
+// Ends the demo from any part. The replay component is not unmapped: ending the process
+// ends its playback.
 #include "app/globals.h"
+#include "gfx/platform.h"
+#include "gfx/services.h"
 
 void shutdown() {
-  std::exit(0);
+  releaseServices();
+  platformEndProcess(0);
 }

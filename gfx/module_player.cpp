@@ -1,8 +1,124 @@
-// The module player (to be filled in): does nothing yet.
+// The module player: tracker modules loaded from memory and played, each on a thread of
+// its own that renders ahead and keeps about 100 ms queued on the module's sound output.
+// Without a sound device the thread keeps real time and plays into the void, so the
+// music's progress is the same either way. Only the playing thread touches a playing
+// module's library state.
 #include "gfx/module_player.h"
 
-void initModulePlayer() {}
-int moduleFromMemory(std::int32_t, const void*, std::uint32_t) { return 0; }
-void startModule(std::int32_t) {}
-void stopModule(std::int32_t) {}
-void releaseModules() {}
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "gfx/module_render.h"
+#include "gfx/sound_output.h"
+
+namespace {
+
+constexpr std::uint32_t kChunkBytes = 1024 * kSoundFrameBytes;            // about 23 ms
+constexpr std::uint32_t kQueuedBytes = kSoundRate / 10 * kSoundFrameBytes; // about 100 ms
+constexpr int kMaxChunksPerFill = kQueuedBytes / kChunkBytes + 1;        // never a spin
+constexpr auto kFeedPause = std::chrono::milliseconds(5);
+
+struct Module {
+  _ModPlugFile* file = nullptr;
+  int output = 0;  // 0: no sound device, played into the void
+  std::thread thread;
+  std::atomic<bool> playing{false};
+  std::uint64_t renderedBytes = 0;  // since the last start, for real-time pacing
+  std::chrono::steady_clock::time_point startedAt;
+};
+
+std::map<std::int32_t, std::unique_ptr<Module>> modules;
+
+Module* findModule(std::int32_t number) {
+  const auto found = modules.find(number);
+  return found == modules.end() ? nullptr : found->second.get();
+}
+
+// Renders one chunk and hands it to the output (or drops it when there is none).
+void feedChunk(Module& module) {
+  std::vector<std::uint8_t> chunk(kChunkBytes);
+  renderModuleSound(module.file, chunk.data(), kChunkBytes);
+  if (module.output != 0) queueSound(module.output, chunk.data(), kChunkBytes);
+  module.renderedBytes += kChunkBytes;
+}
+
+// How far ahead of the listener the rendering is, in bytes.
+std::uint64_t bytesAhead(const Module& module) {
+  if (module.output != 0) return queuedSoundBytes(module.output);
+  const auto elapsed = std::chrono::steady_clock::now() - module.startedAt;
+  const auto played = static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() *
+      (kSoundRate * kSoundFrameBytes / 1000) / 1000);
+  return module.renderedBytes > played ? module.renderedBytes - played : 0;
+}
+
+void fillAhead(Module& module) {
+  for (int chunk = 0; chunk < kMaxChunksPerFill && bytesAhead(module) < kQueuedBytes; ++chunk)
+    feedChunk(module);
+}
+
+void playThread(Module* module) {
+  while (module->playing.load(std::memory_order_acquire)) {
+    fillAhead(*module);
+    std::this_thread::sleep_for(kFeedPause);
+  }
+}
+
+void unloadModule(std::int32_t number) {
+  Module* module = findModule(number);
+  if (module == nullptr) return;
+  stopModule(number);
+  if (module->output != 0) closeSoundOutput(module->output);
+  unloadModuleFile(module->file);
+  modules.erase(number);
+}
+
+}  // namespace
+
+void initModulePlayer() {
+  applyModuleSettings();
+}
+
+int moduleFromMemory(std::int32_t number, const void* address, std::uint32_t size) {
+  if (number < 0 || address == nullptr) return 0;
+  unloadModule(number);
+  _ModPlugFile* file = loadModuleFile({static_cast<const std::uint8_t*>(address), size});
+  if (file == nullptr) return 0;
+  auto module = std::make_unique<Module>();
+  module->file = file;
+  module->output = openSoundOutput("module");
+  modules[number] = std::move(module);
+  return 1;
+}
+
+void startModule(std::int32_t number) {
+  Module* module = findModule(number);
+  if (module == nullptr) return;
+  stopModule(number);
+  if (module->output == 0) module->output = openSoundOutput("module");
+  module->renderedBytes = 0;
+  module->startedAt = std::chrono::steady_clock::now();
+  fillAhead(*module);  // heard at once, before the thread has run
+  module->playing.store(true, std::memory_order_release);
+  module->thread = std::thread(playThread, module);
+}
+
+void stopModule(std::int32_t number) {
+  Module* module = findModule(number);
+  if (module == nullptr || !module->thread.joinable()) return;
+  module->playing.store(false, std::memory_order_release);
+  module->thread.join();
+  // Closing drops what is still queued, so no sound follows the stop; a later start
+  // opens the output again.
+  if (module->output != 0) closeSoundOutput(module->output);
+  module->output = 0;
+}
+
+void releaseModules() {
+  while (!modules.empty()) unloadModule(modules.begin()->first);
+}

@@ -10,7 +10,8 @@ packages=(
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   binutils-m68k-linux-gnu python3
   clang libclang-rt-14-dev
-  xvfb xdotool
+  xvfb xdotool x11-utils imagemagick
+  python3-pil python3-numpy
 )
 
 missing=()

@@ -24,6 +24,12 @@ extern SpriteNo grassQuad3;
 
 constexpr SpriteNo logoQuad = 11123;
 
+// Fixed numbers that a builder makes and an intro part draws.
+constexpr SpriteNo bootPictureSprite = 997;  // 640x400
+constexpr SpriteNo blueBarQuad = 998;        // 16x2, dark blue; its sprite has the same number
+constexpr SpriteNo greyBarQuad = 999;        // 16x2, the boot picture's grey
+constexpr SpriteNo documentFontQuad = 4000;  // glyph g is quad 4000 + g, 0-79
+
 void buildBootSprites();
 void buildDocumentFont();
 void buildScenerySprites();
@@ -31,6 +37,11 @@ void buildRoleFont();
 void buildPageStrips();
 void buildExtraFont();
 void buildGuestFont();
+
+// The font builders on a given picture; the forms above pass the embedded one.
+void buildRoleFont(std::span<const std::uint8_t> picture);
+void buildExtraFont(std::span<const std::uint8_t> picture);
+void buildGuestFont(std::span<const std::uint8_t> picture);
 
 // Makes cell sprite `number` (w x h, flags) from the region (x, y) of image `source`,
 // cut through the working image `work`; its key colour is applied as the drawing ends.

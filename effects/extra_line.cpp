@@ -1,0 +1,33 @@
+// The extra line. Quad 2000 + k holds the glyph of code 32 + k; codes outside 32-131,
+// including the 0 past the end of the text, select numbers that hold no quad.
+#include "effects/extra_line.h"
+
+#include "app/globals.h"
+#include "gfx/services.h"
+
+namespace {
+
+constexpr int kRow = 450;
+constexpr SpriteNo kQuadOfCodeZero = 2000 - ' ';
+
+}  // namespace
+
+ScrollLine extraLine{};
+
+void initExtraLine() {
+  extraLine = ScrollLine{.text = &extraText,
+                         .windowLength = 42,
+                         .cellWidth = 16,
+                         .speed = 2,
+                         .x = 0,
+                         .pos = 1,
+                         .limit = textLength(extraText)};
+}
+
+void drawExtraLine() {
+  beginQuads();
+  drawScrollLine(extraLine, kRow,
+                 [](int, int code, int x, int row) { drawQuad(kQuadOfCodeZero + code, x, row); });
+  endQuads();
+  advanceScrollLine(extraLine);
+}

@@ -1,0 +1,39 @@
+// One frame of the main screen: backdrop, page typewriter (once the loop has run for more
+// than 3 seconds), names and roles, the translucent menu line, the two long scroll lines
+// and the logo on top.
+#include "effects/main_screen_frame.h"
+
+#include <cstdint>
+
+#include "app/globals.h"
+#include "effects/backdrop.h"
+#include "effects/extra_line.h"
+#include "effects/guest_line.h"
+#include "effects/name_scroller.h"
+#include "effects/page_typewriter.h"
+#include "gfx/bank/sprite_bank.h"
+
+namespace {
+
+constexpr std::int32_t kPageDelay = 3000; // milliseconds after loopStartTime
+constexpr int kMenuLineY = 354;
+constexpr int kMenuLineIntensity = 190;
+constexpr int kLogoCentre = 330;
+constexpr int kLogoRow = 348; // below viewTop
+
+}  // namespace
+
+void drawMainScreenFrame() {
+  drawBackdrop();
+  if (static_cast<std::int32_t>(tickCount() - loopStartTime) > kPageDelay) {
+    drawPageTypewriter();
+  }
+  drawNameScroller();
+  drawRoleLine();
+  drawSpriteFaded(menuLineSprite, 0, kMenuLineY, kMenuLineIntensity);
+  drawExtraLine();
+  drawGuestLine();
+  beginQuads();
+  drawQuad(logoQuad, kLogoCentre - spriteWidth(logoSprite) / 2, viewTop + kLogoRow);
+  endQuads();
+}

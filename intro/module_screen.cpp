@@ -1,0 +1,32 @@
+// The picture screen with the module music. Frames are drawn only while no window event
+// is pending; Space is the only way out.
+#include "intro/module_screen.h"
+
+#include "app/globals.h"
+#include "assets/catalogue.h"
+#include "effects/document_line.h"
+#include "gfx/module_player.h"
+#include "gfx/services.h"
+
+namespace {
+
+constexpr std::int32_t kTrackerModule = 1;
+
+}  // namespace
+
+void runModuleScreen() {
+  const auto module = assets::trackerModule();
+  moduleFromMemory(kTrackerModule, module.data(), static_cast<std::uint32_t>(module.size()));
+  const SpriteNo picture = spriteFromBmp(-1, assets::wingedFigurePicture());
+  startModule(kTrackerModule);
+  for (;;) {
+    if (pumpWindowEvents() != 0) continue;
+    pollKeyboard();
+    if (isKeyDown(kKeySpace)) break;
+    drawSprite(picture, 0, viewTop);
+    drawDocumentLine();
+    presentFrame();
+    clearBackBuffer(0);
+  }
+  stopModule(kTrackerModule);
+}

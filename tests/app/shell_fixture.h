@@ -1,0 +1,27 @@
+// Starts the services on the headless back end with the shell's state fresh and the
+// window open, as the shell has them when the start screen begins.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "app/globals.h"
+#include "app/shell.h"
+#include "gfx/headless/headless_control.h"
+#include "gfx/services.h"
+
+class ShellTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    headlessReset();
+    initServices();
+    initShellGlobals();
+    initEffectsAndTexts();
+    initDisplay();
+    initQuads();
+    initKeyboard();
+    initSound();
+    ASSERT_NE(openMainWindow(1, 0, 0, 640, 480, "", kWindowBorderless | kWindowCentred), 0);
+    ASSERT_NE(openScreenInWindow(windowHandle(1), 0, 0, 640, 480, 0, 0, 0), 0);
+  }
+  void TearDown() override { releaseServices(); }
+};

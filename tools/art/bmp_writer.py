@@ -1,0 +1,59 @@
+"""Writes uncompressed palette BMP files (1, 4 or 8 bits a pixel, bottom row first) with
+exactly the header and palette sizes the demo's pictures need."""
+
+import struct
+
+FILE_HEADER_SIZE = 14
+INFO_HEADER_SIZE = 40
+PIXELS_PER_METRE = 2835
+
+
+def rowBytes(width, bitsPerPixel):
+    """Bytes of one pixel row, padded to a multiple of 4."""
+    return ((width * bitsPerPixel + 31) // 32) * 4
+
+
+def bmpFileSize(width, height, bitsPerPixel):
+    return FILE_HEADER_SIZE + INFO_HEADER_SIZE + 4 * (1 << bitsPerPixel) + rowBytes(width, bitsPerPixel) * height
+
+
+def packRow(indices, bitsPerPixel, size):
+    """Packs palette indices into one padded row, leftmost pixel in the high bits."""
+    if bitsPerPixel == 8:
+        return bytes(indices) + bytes(size - len(indices))
+    out = bytearray(size)
+    perByte = 8 // bitsPerPixel
+    for x, index in enumerate(indices):
+        shift = 8 - bitsPerPixel * (x % perByte + 1)
+        out[x // perByte] |= index << shift
+    return bytes(out)
+
+
+def bmpBytes(image, bitsPerPixel, palette):
+    """The BMP file of a Pillow 'P' image whose pixel values index `palette`, a list of
+    (red, green, blue). The palette is padded to its full 2, 16 or 256 entries with its
+    first colour, so no colour appears that the picture does not list."""
+    entries = 1 << bitsPerPixel
+    if not 1 <= len(palette) <= entries:
+        raise ValueError(f"{len(palette)} colours do not fit {bitsPerPixel} bits a pixel")
+    width, height = image.size
+    pixels = image.tobytes()
+    if max(pixels) >= len(palette):
+        raise ValueError("a pixel indexes past the palette")
+    stride = rowBytes(width, bitsPerPixel)
+    colours = list(palette) + [palette[0]] * (entries - len(palette))
+    paletteBytes = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in colours)
+    offset = FILE_HEADER_SIZE + INFO_HEADER_SIZE + len(paletteBytes)
+    size = offset + stride * height
+    header = b"BM" + struct.pack("<IHHI", size, 0, 0, offset)
+    info = struct.pack("<IiiHHIIiiII", INFO_HEADER_SIZE, width, height, 1, bitsPerPixel, 0,
+                       stride * height, PIXELS_PER_METRE, PIXELS_PER_METRE, entries, 0)
+    rows = [packRow(pixels[y * width:(y + 1) * width], bitsPerPixel, stride) for y in range(height - 1, -1, -1)]
+    data = header + info + paletteBytes + b"".join(rows)
+    assert len(data) == bmpFileSize(width, height, bitsPerPixel)
+    return data
+
+
+def writeBmp(path, image, bitsPerPixel, palette):
+    with open(path, "wb") as file:
+        file.write(bmpBytes(image, bitsPerPixel, palette))

@@ -1,0 +1,85 @@
+"""The plain lettered screens: the start screen with its credit line, the boot-sector
+message, the menu line, the welcome caption and the coder's credit."""
+
+from PIL import ImageDraw
+
+from lettering import blankPicture, pixelLineCentred, strokeLine
+from pixel_font import drawPixelGlyph, drawPixelText, glyphPixels, pixelTextWidth
+
+BLACK = (0, 0, 0)
+WHITE = (255, 255, 255)
+CAPTION_GREY = (231, 231, 231)
+
+# Start screen lines as (left, top, right, bottom) picture boxes.
+START_LINES = [
+    ("BRINEMARK", (87, 59, 530, 90), 9),
+    ("CD# 53", (215, 139, 402, 166), 7),
+    ("PRESS F1 FOR FULL SCREEN", (103, 219, 514, 246), 4),
+    ("PRESS F2 FOR A WINDOW", (135, 299, 482, 326), 4),
+]
+CREDIT_TOP = 453
+# The credit line, each glyph's left origin chosen so that it covers its fill point
+# (screen x - 16, y) while the letters stay evenly spaced and apart.
+CREDIT_GLYPHS = [
+    ("W", 222), ("r", 237), ("a", 250), ("s", 264), ("s", 279), ("e", 292),
+    ("1", 319), ("9", 331), ("9", 345), ("2", 359),
+]
+CREDIT_FILL_POINTS = [(238, 455), (254, 461), (274, 463), (285, 457), (296, 459), (308, 460),
+                      (339, 454), (351, 459), (369, 456), (380, 462)]
+
+
+def drawJoinedGlyph(image, left, top, character, colour):
+    """A doubled pixel glyph whose diagonal steps are bridged, so its ink is one
+    edge-joined region (the start screen floods each credit glyph whole)."""
+    drawPixelGlyph(image, left, top, character, colour)
+    ink = set(glyphPixels(character))
+    for x, y in ink:
+        if (x + 1, y + 1) in ink and (x + 1, y) not in ink and (x, y + 1) not in ink:
+            image.putpixel((left + 2 * x + 2, top + 2 * y + 1), colour)
+        if (x - 1, y + 1) in ink and (x - 1, y) not in ink and (x, y + 1) not in ink:
+            image.putpixel((left + 2 * x - 1, top + 2 * y + 1), colour)
+
+
+def makeStartScreenPicture():
+    image = blankPicture(640, 480)
+    for text, box, stroke in START_LINES:
+        strokeLine(image, box, text, 1, stroke)
+    for (character, left), (screenX, y) in zip(CREDIT_GLYPHS, CREDIT_FILL_POINTS):
+        drawJoinedGlyph(image, left, CREDIT_TOP, character, 1)
+        assert image.getpixel((screenX - 16, y)) == 1, f"credit glyph {character} misses its fill point"
+    return image, 1, [BLACK, WHITE]
+
+
+def makeBootScreenPicture():
+    image = blankPicture(640, 400)
+    draw = ImageDraw.Draw(image)
+    heading = "BRINEMARK BOOT SECTOR  -  DISK CD# 53"
+    drawPixelText(image, 16, 12, heading, 1)
+    draw.rectangle([16, 32, 16 + pixelTextWidth(heading) - 1, 33], fill=1)
+    pixelLineCentred(image, 320, 180, "This disk is clean. No virus lives here.", 1)
+    pixelLineCentred(image, 320, 204, "Keep it write-protected and it stays that way.", 1)
+    return image, 8, [(240, 240, 240), BLACK]
+
+
+def makeMenuLinePicture():
+    image = blankPicture(640, 26)
+    drawPixelText(image, 10, 6, "1 TIDEPOOL", 1)
+    pixelLineCentred(image, 320, 4, "SPACE  READ THE DOCUMENT", 1, scale=1)
+    pixelLineCentred(image, 320, 15, "M  CHANGE THE MUSIC", 1, scale=1)
+    title = "BRINEMARK CD# 53"
+    drawPixelText(image, 630 - pixelTextWidth(title), 6, title, 1)
+    return image, 1, [BLACK, WHITE]
+
+
+def makeWelcomeCaptionPicture():
+    image = blankPicture(452, 34)
+    pixelLineCentred(image, 226, 0, "WELCOME TO ANOTHER BRINEMARK MENU", 1)
+    pixelLineCentred(image, 226, 20, "THIS IS MENU DISK CD# 53", 1)
+    return image, 4, [BLACK, CAPTION_GREY]
+
+
+def makeCoderCreditPicture():
+    image = blankPicture(194, 54)
+    for row, text in enumerate(["CODE BY", "WRASSE", "OF BRINEMARK"]):
+        pixelLineCentred(image, 97, 20 * row, text, 1)
+    return image, 4, [BLACK, CAPTION_GREY]
