@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -120,6 +121,18 @@ bool decommit(void* address, std::size_t size) {
   return true;
 }
 
+// Writes bytes into a pipe and reads them back into sink; the count written, or -1.
+ssize_t copyThroughPipe(const char* bytes, std::size_t count, char* sink) {
+  std::lock_guard lock(probeLock);
+  if (probePipe[0] < 0 && pipe2(probePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    return -1;
+  }
+  const ssize_t written = write(probePipe[1], bytes, count);
+  while (read(probePipe[0], sink, kPageSize) > 0) {
+  }
+  return written;
+}
+
 }  // namespace
 
 void* linuxVirtualAlloc(void* address, std::size_t size, std::uint32_t allocationType, std::uint32_t protect) {
@@ -166,25 +179,25 @@ bool linuxVirtualFree(void* address, std::size_t size, std::uint32_t freeType) {
   return freeType == win32::kMemDecommit && decommit(address, size);
 }
 
-// Writes the range into a pipe: the kernel refuses bytes that cannot be read with EFAULT
-// instead of faulting us.
+// Copies the range out of our own address space through the kernel, which reports bytes
+// that cannot be read with EFAULT instead of faulting us. Where the copy call is not
+// allowed, the range is written into a pipe instead, which fails the same way.
 bool linuxReadable(const void* address, std::size_t size) {
-  std::lock_guard lock(probeLock);
-  if (probePipe[0] < 0 && pipe2(probePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-    return false;
-  }
   const auto* bytes = static_cast<const char*>(address);
   char sink[kPageSize];
   while (size > 0) {
     const std::size_t chunk = size < kPageSize ? size : kPageSize;
-    const ssize_t written = write(probePipe[1], bytes, chunk);
-    if (written <= 0) {
+    iovec local{sink, chunk};
+    iovec remote{const_cast<char*>(bytes), chunk};
+    ssize_t copied = process_vm_readv(getpid(), &local, 1, &remote, 1, 0);
+    if (copied < 0 && (errno == ENOSYS || errno == EPERM)) {
+      copied = copyThroughPipe(bytes, chunk, sink);
+    }
+    if (copied <= 0) {
       return false;
     }
-    while (read(probePipe[0], sink, sizeof sink) > 0) {
-    }
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
+    bytes += copied;
+    size -= static_cast<std::size_t>(copied);
   }
   return true;
 }

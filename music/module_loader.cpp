@@ -453,6 +453,7 @@ MappedModule* mapModule(std::span<const std::uint8_t> image) {
   if (!layout || !sectionsFit(image, *layout)) {
     return nullptr;
   }
+  // Address space at the preferred base, else anywhere; all of it committed and zero.
   const LoaderPlatform& platform = *loaderPlatform;
   void* preferred = reinterpret_cast<void*>(static_cast<std::uintptr_t>(layout->imageBase));
   void* reservation = platform.VirtualAlloc(preferred, layout->sizeOfImage, win32::kMemReserve, win32::kPageReadWrite);
@@ -473,6 +474,7 @@ MappedModule* mapModule(std::span<const std::uint8_t> image) {
     unmapModule(module);
     return nullptr;
   }
+  // The headers, copied, tell where the image now lies.
   std::memcpy(codeBase, image.data(), layout->sizeOfHeaders);
   module->headers = codeBase + layout->ntOffset;
   const auto base = reinterpret_cast<std::uintptr_t>(codeBase);
@@ -482,13 +484,17 @@ MappedModule* mapModule(std::span<const std::uint8_t> image) {
     store<std::uint32_t>(codeBase + layout->imageBaseOffset, static_cast<std::uint32_t>(base));
   }
 
+  // PE32 addresses wrap around at 32 bits.
   const std::uint64_t delta = layout->wide ? base - layout->imageBase
                                            : static_cast<std::uint32_t>(base - layout->imageBase);
-  if (!copySections(*module, *layout, image) || (delta != 0 && !applyRelocations(*module, *layout, delta)) || !resolveImports(*module, *layout)) {
+  if (!copySections(*module, *layout, image) || (delta != 0 && !applyRelocations(*module, *layout, delta)) ||
+      !resolveImports(*module, *layout)) {
     unmapModule(module);
     return nullptr;
   }
   protectSections(*module, *layout);
+
+  // The entry point may refuse the attach; then the mapping is undone without a detach.
   if (layout->addressOfEntryPoint == 0) {
     return module;
   }

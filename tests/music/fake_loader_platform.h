@@ -34,6 +34,7 @@ struct FakePlatformState {
   std::vector<std::uintptr_t> takenAddresses;  // reservations wanted there fail
   std::int32_t attachResult = 1;
   bool failCommits = false;
+  std::uintptr_t unreadableAddress = 0;  // a read check that covers it answers "bad"
   int libraryLoads = 0;  // loads not yet freed
   int reservations = 0;  // reservations not yet released
 };

@@ -1,5 +1,6 @@
-// Test helpers for the host side. Reaches the host's stand-in functions the way a mapped module's imports do: through the
-// library table, by name, as ms_abi function pointers.
+// What the host's tests share: the stand-in functions reached the way a mapped module's
+// imports reach them (through the library table, by name, as ms_abi function pointers),
+// and a bounded wait for what another thread does.
 #pragma once
 
 #include <chrono>

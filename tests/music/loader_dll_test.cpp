@@ -153,8 +153,9 @@ TEST_F(LoaderDll, GivesEachSectionItsProtection) {
   for (const auto& entry : expected) {
     EXPECT_EQ(permissions(module->codeBase + sectionRva(image, entry.section)), entry.permissions) << entry.section;
   }
+  const std::uint8_t* codeBase = module->codeBase;
   unmapModule(module);
-  EXPECT_EQ(permissions(module->codeBase), "unmapped");
+  EXPECT_EQ(permissions(codeBase), "unmapped");
 }
 
 TEST_F(LoaderDll, DetachEndsTheModulesThread) {

@@ -107,6 +107,9 @@ TEST_F(HostWinmm, KeepsTheHeaderRules) {
   WaveHeader& header = buffer.header;
   EXPECT_EQ(w.write(out, &header, sizeof header), win32::kWaveUnprepared);
   EXPECT_EQ(w.prepare(out, &header, sizeof header - 8), win32::kMmInvalidParameter);
+  WaveHeader withoutData = header;
+  withoutData.data = nullptr;
+  EXPECT_EQ(w.prepare(out, &withoutData, sizeof withoutData), win32::kMmInvalidParameter);
   EXPECT_EQ(w.prepare(out, &header, sizeof header), win32::kMmSuccess);
   EXPECT_EQ(header.flags, win32::kHeaderPrepared);
   EXPECT_EQ(w.write(out, &header, sizeof header), win32::kMmSuccess);
