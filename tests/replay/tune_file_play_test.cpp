@@ -1,6 +1,7 @@
 // Every tune of the embedded tune file played through our SNDH player for three minutes:
 // no CPU fault, no silence longer than a musical rest, no clipped samples, the loop point
 // reached and passed; tune 1's first two voices change level several times a second.
+// On the bare machine: a tune number outside 1-10 plays tune 1, and exit silences the chip.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,9 @@
 
 namespace {
 
+constexpr std::uint32_t kInitEntry = 0;
+constexpr std::uint32_t kExitEntry = 4;
+constexpr std::uint32_t kPlayEntry = 8;
 constexpr std::uint32_t kLoopCounterOffset = 54;  // the routine's loop counter (a word)
 constexpr int kTickRate = 50;
 constexpr int kFramesPerTick = 44100 / kTickRate;
@@ -51,6 +55,31 @@ Playback playTune(std::int32_t tune, int seconds) {
   return result;
 }
 
+// Calls one of the file's routines and gives it a frame's time to return.
+void callRoutine(st::Machine& machine, std::uint32_t entry, std::uint32_t d0) {
+  st::requestCall(machine, st::kProgramAddress + entry, d0);
+  st::runUntil(machine, st::cycleNow(machine) + st::kCyclesPerVbl);
+}
+
+std::unique_ptr<st::Machine> machineWithTune(std::uint32_t tune) {
+  const auto file = assets::tuneFile();
+  auto machine = std::make_unique<st::Machine>();
+  st::initMachine(*machine);
+  EXPECT_TRUE(st::loadProgram(*machine, file.data(), static_cast<std::uint32_t>(file.size()), st::kProgramAddress));
+  callRoutine(*machine, kInitEntry, tune);
+  return machine;
+}
+
+// The sound chip's registers after each of `ticks` play calls.
+std::vector<std::uint8_t> registerTrace(st::Machine& machine, int ticks) {
+  std::vector<std::uint8_t> trace;
+  for (int tick = 0; tick < ticks; ++tick) {
+    callRoutine(machine, kPlayEntry, 0);
+    trace.insert(trace.end(), machine.chip.registers, machine.chip.registers + 14);
+  }
+  return trace;
+}
+
 int levelChanges(const std::vector<std::int32_t>& levels) {
   int changes = 0;
   for (std::size_t i = 1; i < levels.size(); ++i) changes += levels[i] != levels[i - 1];
@@ -78,6 +107,27 @@ TEST(TuneFilePlay, FirstTuneMovesTheLevelsOfVoicesZeroAndOne) {
   for (int voice = 0; voice < 2; ++voice) {
     EXPECT_GE(levelChanges(playback.levels[voice]), 4 * kSpan) << "voice " << voice;
   }
+}
+
+TEST(TuneFileRoutine, TuneNumbersOutsideOneToTenPlayTuneOne) {
+  constexpr int kTicks = 2 * kTickRate;
+  auto reference = machineWithTune(1);
+  const auto expected = registerTrace(*reference, kTicks);
+  for (const std::uint32_t tune : {0u, 11u, 0xFFFFu, 0x00050000u}) {
+    SCOPED_TRACE(tune);
+    auto machine = machineWithTune(tune);
+    EXPECT_EQ(registerTrace(*machine, kTicks), expected);
+    EXPECT_EQ(machine->fault, st::kNoFault);
+  }
+}
+
+TEST(TuneFileRoutine, ExitTurnsTheMixerOffAndEveryLevelToZero) {
+  auto machine = machineWithTune(6);
+  registerTrace(*machine, kTickRate);
+  callRoutine(*machine, kExitEntry, 0);
+  ASSERT_EQ(machine->fault, st::kNoFault);
+  EXPECT_EQ(machine->chip.registers[7] & 0x3F, 0x3F);
+  for (int voice = 0; voice < 3; ++voice) EXPECT_EQ(machine->chip.registers[8 + voice], 0) << voice;
 }
 
 }  // namespace
