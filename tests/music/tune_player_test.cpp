@@ -17,6 +17,7 @@
 #include "app/globals.h"
 #include "assets/catalogue.h"
 #include "gfx/headless/headless_control.h"
+#include "host_support.h"
 #include "music/loader_platform.h"
 #include "music/module_loader.h"
 #include "replay/sndh_player.h"
@@ -167,7 +168,8 @@ TEST_F(TunePlayer, AThousandSwitchesLeaveNothingBehind) {
     switchTune();
   }
   stopTune();
-  EXPECT_EQ(entriesIn("/proc/self/task"), threads);
+  // A thread that ends is gone a moment later; a sanitizer may start one of its own.
+  EXPECT_TRUE(waitUntil([&] { return entriesIn("/proc/self/task") <= threads + 1; }));
   EXPECT_EQ(entriesIn("/proc/self/fd"), files);
   // The C library (and a sanitizer's allocator) may keep some arenas for the threads that
   // came and went; a mapping left by each switch would add a thousand mappings and a
