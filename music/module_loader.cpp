@@ -283,27 +283,27 @@ bool applyRelocations(MappedModule& module, const ImageLayout& layout, std::uint
   if (layout.relocations.size == 0) {
     return true;
   }
-  // The walk ends at a zero block or where the directory's bytes are used up: linkers
-  // fill the directory to its last byte, with no zero block behind it. A block that runs
-  // past the directory ends it as a failure.
   std::uint8_t* codeBase = module.codeBase;
-  const std::uint64_t end = std::uint64_t{layout.relocations.virtualAddress} + layout.relocations.size;
+  // The walk ends at a zero block or where the directory ends (a linker may fill the
+  // directory to its last byte); no block may reach past either end.
+  const std::uint64_t directoryEnd = std::uint64_t{layout.relocations.virtualAddress} + layout.relocations.size;
   for (std::uint64_t block = layout.relocations.virtualAddress;;) {
-    if (block == end) {
+    if (block == directoryEnd) {
       return true;
     }
-    if (block + 4 > end || !insideImage(layout, block, 4)) {
-      return false;
+    if (!insideImage(layout, block, 4)) {
+      return false;  // the walk left the image without meeting a zero block
     }
     const auto page = load<std::uint32_t>(codeBase + block);
     if (page == 0) {
       return true;
     }
-    if (block + kRelocationBlockHeaderSize > end || !insideImage(layout, block, kRelocationBlockHeaderSize)) {
+    if (!insideImage(layout, block, kRelocationBlockHeaderSize)) {
       return false;
     }
     const auto blockSize = load<std::uint32_t>(codeBase + block + 4);
-    if (blockSize < kRelocationBlockHeaderSize || block + blockSize > end || !insideImage(layout, block, blockSize)) {
+    if (blockSize < kRelocationBlockHeaderSize || !insideImage(layout, block, blockSize) ||
+        block + blockSize > directoryEnd) {
       return false;
     }
     const std::uint64_t entries = (blockSize - kRelocationBlockHeaderSize) / 2;

@@ -3,6 +3,8 @@
 // component cannot be mapped or lacks an entry the demo runs on silent, with levels 0.
 #include "music/tune_player.h"
 
+#include <cstdlib>
+
 #include "app/globals.h"
 #include "assets/catalogue.h"
 #include "music/module_loader.h"
@@ -16,15 +18,21 @@ namespace {
 using PlayEntry = std::int32_t(__attribute__((ms_abi)) *)(const void* data, std::int32_t size, std::int32_t tune);
 using LevelEntry = std::int32_t(__attribute__((ms_abi)) *)(std::int32_t channel);
 
+// The run ends without stopping the tune; the component's thread must still be gone
+// before the process takes down the host services that thread calls.
+void stopAtExit() {
+  if (replayModule != nullptr) stopTune();
+}
+
 }  // namespace
 
 void initTunePlayer() {
-  replayModule = nullptr;
-  playEntry = nullptr;
-  levelEntry = nullptr;
+  stopTune(); // a tune left playing ends here
 }
 
 void startTune() {
+  static const bool stopsAtExit = std::atexit(stopAtExit) == 0;
+  (void)stopsAtExit;
   replayModule = mapModule(assets::replayComponentImage());
   playEntry = replayModule ? findExport(replayModule, "playRIZUMusicMem") : nullptr;
   levelEntry = replayModule ? findExport(replayModule, "getRIZUChannelVU") : nullptr;
@@ -42,7 +50,9 @@ void stopTune() {
   // The component's detach ends its playback before its memory goes. The entries die
   // with the mapping, so they are cleared rather than left dangling.
   unmapModule(replayModule);
-  initTunePlayer();
+  replayModule = nullptr;
+  playEntry = nullptr;
+  levelEntry = nullptr;
 }
 
 void switchTune() {

@@ -10,7 +10,7 @@ extern MappedModule* replayModule; // the component mapped now, or null
 extern void* playEntry;            // its playRIZUMusicMem, or null
 extern void* levelEntry;           // its getRIZUChannelVU, or null
 
-void initTunePlayer(); // no component mapped
+void initTunePlayer(); // no component mapped (one left playing is stopped)
 void startTune();  // plays tuneNumber
 void stopTune();
 void switchTune(); // stopTune, then startTune

@@ -118,19 +118,23 @@ int32_t takeSamples(Synth& synth, int64_t completeBefore, float unitsToSample, i
                     int32_t count) {
   const int64_t ready = completeBefore - kHalfWidth - synth.emitted;
   const int32_t n = ready < count ? (ready > 0 ? static_cast<int32_t>(ready) : 0) : count;
-  int64_t index = synth.emitted - synth.bufferStart;
+  const int64_t index = synth.emitted - synth.bufferStart;
   float in = synth.highPassIn;
   float out = synth.highPassOut;
-  for (int32_t i = 0; i < n; ++i, ++index) {
-    synth.level += synth.stepAt[index];
-    const float x = (static_cast<float>(synth.level) + synth.residual[index]) * unitsToSample;
+  int32_t level = synth.level;
+  const int32_t* steps = synth.stepAt + index;
+  const float* residual = synth.residual + index;
+  for (int32_t i = 0; i < n; ++i) {
+    level += steps[i];
+    const float x = (static_cast<float>(level) + residual[i]) * unitsToSample;
     out = x - in + kHighPassPole * out;
     in = x;
     const float clamped = out > 32767.0f ? 32767.0f : (out < -32768.0f ? -32768.0f : out);
-    const int16_t value = static_cast<int16_t>(clamped);
-    frames[2 * i] = value;
-    frames[2 * i + 1] = value;
+    const uint16_t value = static_cast<uint16_t>(static_cast<int16_t>(clamped));
+    const uint32_t both = value | (uint32_t{value} << 16); // the same on both sides
+    copyBytes(frames + 2 * i, &both, sizeof both);
   }
+  synth.level = level;
   synth.highPassIn = in;
   synth.highPassOut = out;
   synth.emitted += n;

@@ -92,7 +92,8 @@ uint32_t userStackPointer(const Cpu& cpu);
 uint32_t supervisorStackPointer(const Cpu& cpu);
 void setUserStackPointer(Cpu& cpu, uint32_t value);
 void setSupervisorStackPointer(Cpu& cpu, uint32_t value);
-// Continues at `pc`: fills the prefetch queue from there (two reads, 8 clocks).
+// Continues at `pc` (ending a STOP): fills the prefetch queue from there (two reads, 8
+// clocks).
 void jumpTo(Cpu& cpu, uint32_t pc);
 
 }  // namespace m68k

@@ -1,5 +1,6 @@
 // Exception processing: the group-0 frame of bus and address errors, the short frame of
-// every other exception, and the vector fetch that starts the handler.
+// every other exception, interrupts and trace, and the vector fetch that starts the
+// handler.
 #include "replay/m68k_internal.h"
 
 namespace m68k {
@@ -78,6 +79,30 @@ void raiseGroup0(Cpu& cpu, int vector, uint32_t address, int access, bool progra
   cpu.inException = false;
   cpu.inGroup0 = false;
   cpu.fault = true;
+}
+
+// Interrupt processing: internal clocks and the acknowledge cycle, then the usual frame
+// with the mask raised to the level taken.
+void takeInterrupt(Cpu& cpu, int level) {
+  // Return to the opcode in IR, or after a STOP to the opcode after its immediate.
+  uint32_t returnPc = cpu.stopped ? cpu.pc : cpu.pc - 4;
+  cpu.stopped = false;
+  idle(cpu, 6);
+  int vector = cpu.bus.acknowledge ? cpu.bus.acknowledge(cpu.bus.context, level) : kAutovector;
+  if (vector == kAutovector) vector = kVectorAutovectorBase + level;
+  else if (vector == kSpurious) vector = kVectorSpurious;
+  else if (vector < 0 || vector > 255) vector = kVectorUninitialised;
+  idle(cpu, 8);
+  cpu.fault = false;
+  cpu.pc = returnPc;
+  raiseException(cpu, vector, level);
+}
+
+// Trace: after the traced instruction, returning to the next one (the opcode in IR).
+void takeTrace(Cpu& cpu) {
+  idle(cpu, 4);
+  cpu.pc -= 4;
+  raiseException(cpu, kVectorTrace);
 }
 
 void illegalInstruction(Cpu& cpu) {

@@ -4,44 +4,7 @@
 
 namespace m68k {
 
-// Built once by init() from the installers' constant tables.
-Handler decodeTable[65536];
-
 namespace {
-
-bool decodeTableBuilt = false;
-
-void buildDecodeTable() {
-  for (Handler& handler : decodeTable) handler = illegalInstruction;
-  installMove(decodeTable);
-  installArithmetic(decodeTable);
-  installLogic(decodeTable);
-  installShift(decodeTable);
-  installBit(decodeTable);
-  installBcd(decodeTable);
-  installBranch(decodeTable);
-  installSystem(decodeTable);
-  installMultiply(decodeTable);
-  installMoveMultiple(decodeTable);
-  decodeTableBuilt = true;
-}
-
-// Interrupt processing: internal clocks and the acknowledge cycle, then the usual frame
-// with the mask raised to the level taken.
-void takeInterrupt(Cpu& cpu, int level) {
-  // Return to the opcode in IR, or after a STOP to the opcode after its immediate.
-  uint32_t returnPc = cpu.stopped ? cpu.pc : cpu.pc - 4;
-  cpu.stopped = false;
-  idle(cpu, 6);
-  int vector = cpu.bus.acknowledge ? cpu.bus.acknowledge(cpu.bus.context, level) : kAutovector;
-  if (vector == kAutovector) vector = kVectorAutovectorBase + level;
-  else if (vector == kSpurious) vector = kVectorSpurious;
-  else if (vector < 0 || vector > 255) vector = kVectorUninitialised;
-  idle(cpu, 8);
-  cpu.fault = false;
-  cpu.pc = returnPc;
-  raiseException(cpu, vector, level);
-}
 
 // Level 7 cannot be masked but is taken once per rise.
 bool interruptPending(const Cpu& cpu) {
@@ -64,16 +27,10 @@ M68K_INLINE void dispatch(Cpu& cpu) {
   decodeTable[cpu.ir](cpu);
 }
 
-void takeTrace(Cpu& cpu) {
-  idle(cpu, 4);
-  cpu.pc -= 4;
-  raiseException(cpu, kVectorTrace);
-}
-
 }  // namespace
 
 void init(Cpu& cpu, const Bus& bus) {
-  if (!decodeTableBuilt) buildDecodeTable();
+  buildDecodeTable();
   for (uint32_t& reg : cpu.d) reg = 0;
   for (uint32_t& reg : cpu.a) reg = 0;
   cpu.usp = cpu.ssp = cpu.pc = 0;
@@ -189,6 +146,7 @@ void setSupervisorStackPointer(Cpu& cpu, uint32_t value) {
 }
 
 void jumpTo(Cpu& cpu, uint32_t pc) {
+  cpu.stopped = false;
   cpu.pc = pc;
   fillPrefetch(cpu);
 }

@@ -49,11 +49,15 @@ enum Access : int {
   kWrite = 0,
 };
 
+// One handler per opcode; built by buildDecodeTable() (m68k_decode_table.cpp).
 extern Handler decodeTable[65536];
+void buildDecodeTable();
 
-// exceptions.cpp
+// Exception processing (m68k_exceptions.cpp).
 void raiseException(Cpu& cpu, int vector, int interruptLevel = -1);
 void raiseGroup0(Cpu& cpu, int vector, uint32_t address, int access, bool program);
+void takeInterrupt(Cpu& cpu, int level);
+void takeTrace(Cpu& cpu);
 void illegalInstruction(Cpu& cpu);
 void privilegeViolation(Cpu& cpu);
 

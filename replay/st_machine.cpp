@@ -17,6 +17,12 @@ constexpr uint32_t kOsHeader = 0xC40;
 constexpr uint32_t kKeyboardVectors = 0xC80;
 constexpr uint32_t kSupervisorStackTop = 0x8000;
 constexpr uint16_t kCallSr = 0x2300;           // supervisor, VBL and MFP interrupts allowed
+// The picture: 313 lines of 512 cycles a frame, 200 of them displayed from line 63. Timer B
+// in event count mode counts the ends of the displayed lines.
+constexpr uint32_t kCyclesPerLine = 512;
+constexpr uint32_t kFirstDisplayedLine = 63;
+constexpr uint32_t kDisplayedLines = 200;
+constexpr uint8_t kEventCountMode = 8;
 
 // Offsets of the resident routines, as assembled below.
 constexpr uint32_t kCallStub = 0x00;
@@ -41,7 +47,8 @@ constexpr uint16_t kFaultBase = 0x100;
 constexpr uint16_t kResident[] = {
     0x4E91,                          // 00 callStub: jsr (a1)
     0x31FC, kCallDone, 0xFFF0,       // 02          move.w #1,port.w
-    0x4E72, 0x2200,                  // 08 idle:    stop #$2200 (reads as move.l d0,d1 too)
+    0x4E72, 0x2200,                  // 08 idle:    stop #$2200 (its immediate word is a
+                                     //             harmless move.l d0,d1 should a return land on it)
     0x60FA,                          // 0C          bra.s idle
     0x31FC, kGemdosCall, 0xFFF0,     // 0E gemdos:  move.w #2,port.w
     0x600E,                          // 14          bra.s trapEnd
@@ -243,7 +250,11 @@ uint8_t busRead8(void* context, uint32_t address) {
 
 uint16_t busRead16(void* context, uint32_t address) {
   Machine& m = *static_cast<Machine*>(context);
-  if (address < kRamSize) return static_cast<uint16_t>((m.ram[address] << 8) | m.ram[address + 1]);
+  if (address < kRamSize) {
+    uint16_t word;
+    copyBytes(&word, m.ram + address, sizeof word);
+    return __builtin_bswap16(word); // RAM holds the 68000's big-endian words
+  }
   const uint8_t high = readIo8(m, address);
   return static_cast<uint16_t>((high << 8) | readIo8(m, address + 1));
 }
@@ -260,8 +271,8 @@ void busWrite8(void* context, uint32_t address, uint8_t value) {
 void busWrite16(void* context, uint32_t address, uint16_t value) {
   Machine& m = *static_cast<Machine*>(context);
   if (address < kRamSize) {
-    m.ram[address] = static_cast<uint8_t>(value >> 8);
-    m.ram[address + 1] = static_cast<uint8_t>(value);
+    const uint16_t word = __builtin_bswap16(value);
+    copyBytes(m.ram + address, &word, sizeof word);
     return;
   }
   if (address == kHostPort) {
@@ -284,6 +295,24 @@ int busAcknowledge(void* context, int level) {
   }
   updateInterrupts(m);
   return vector;
+}
+
+// The end of the first displayed line that ends after `cycle`.
+uint64_t displayedLineAfter(uint64_t cycle) {
+  const uint64_t frame = cycle / kCyclesPerVbl * kCyclesPerVbl;
+  uint64_t line = (cycle - frame) / kCyclesPerLine;
+  if (line < kFirstDisplayedLine) line = kFirstDisplayedLine;
+  if (line >= kFirstDisplayedLine + kDisplayedLines) {
+    return frame + kCyclesPerVbl + (kFirstDisplayedLine + 1) * kCyclesPerLine;
+  }
+  return frame + (line + 1) * kCyclesPerLine;
+}
+
+// Arms or disarms the display-line events as timer B's mode asks.
+void followTimerB(Machine& m) {
+  const bool counting = m.mfp.timers[mfp::kTimerB].control == kEventCountMode;
+  if (!counting) m.nextLineEnd = 0;
+  else if (m.nextLineEnd == 0) m.nextLineEnd = displayedLineAfter(m.cpu.cycles);
 }
 
 void beginCall(Machine& m) {
@@ -339,10 +368,16 @@ void runUntil(Machine& m, uint64_t cycle) {
   while (m.cpu.cycles < cycle && m.fault == kNoFault) {
     if (m.callPending && !m.callActive && m68k::isStopped(m.cpu)) beginCall(m);
     const uint64_t now = m.cpu.cycles;
+    followTimerB(m);
     uint64_t next = minimum(cycle, minimum(mfp::nextTimeout(m.mfp), m.nextVbl));
+    if (m.nextLineEnd != 0) next = minimum(next, m.nextLineEnd);
     if (m.callPending) next = minimum(next, now + 64); // let the CPU fall idle, then call
     if (next > now) m68k::execute(m.cpu, static_cast<int>(minimum(next - now, 1u << 24)));
     mfp::runUntil(m.mfp, m.cpu.cycles);
+    if (m.nextLineEnd != 0 && m.cpu.cycles >= m.nextLineEnd) {
+      mfp::countEvent(m.mfp, mfp::kTimerB, m.cpu.cycles);
+      m.nextLineEnd = displayedLineAfter(m.nextLineEnd);
+    }
     while (m.cpu.cycles >= m.nextVbl) {
       m.vblPending = true;
       m.nextVbl += kCyclesPerVbl;

@@ -39,6 +39,7 @@ struct Machine {
   mfp::Mfp mfp;
   ym::Chip chip;
   uint64_t nextVbl;
+  uint64_t nextLineEnd;   // end of the next displayed line, while timer B counts them; else 0
   bool vblPending;
   bool callActive;        // a routine called by the host has not returned yet
   bool callPending;       // a call waits for the CPU to fall idle

@@ -16,6 +16,11 @@ namespace {
 
 constexpr uint8_t kRegisterMasks[16] = {0xFF, 0x0F, 0xFF, 0x0F, 0xFF, 0x0F, 0x1F, 0xFF,
                                         0x1F, 0x1F, 0x1F, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF};
+constexpr uint64_t kNever = ~0ull;
+// The generators stepped by runUntil: three tones, the noise and the envelope.
+constexpr int32_t kGenerators = 5;
+constexpr int32_t kNoise = 3;
+constexpr int32_t kEnvelope = 4;
 constexpr uint64_t kDigiWindow = kTickRate / 50; // a level written this recently still sounds
 constexpr float kUnitsToSample = 1.0f;
 
@@ -100,15 +105,6 @@ uint64_t advanceCounter(uint32_t& count, uint32_t period, uint64_t ticks) {
   return 1 + rest / period;
 }
 
-// The same for a counter stepped to its next event at most: true when it fired.
-bool stepCounter(uint32_t& count, uint32_t period, uint32_t ticks) {
-  if (count >= period) count = period - 1;
-  count += ticks;
-  if (count < period) return false;
-  count = 0;
-  return true;
-}
-
 uint32_t ticksToFire(uint32_t count, uint32_t period) {
   return count >= period ? 1 : period - count;
 }
@@ -154,16 +150,36 @@ int32_t mixedOutput(const Chip& chip, const VoiceSetup& setup) {
   return sum;
 }
 
-// Adds the change of the mixed output, if any, as a step at the current time.
-void emitOutput(Chip& chip, const VoiceSetup& setup) {
-  const int32_t output = mixedOutput(chip, setup);
+// Makes `output` the mixed output from chip tick `tick` on, as a band-limited step.
+void changeOutput(Chip& chip, uint64_t tick, int32_t output) {
   if (output == chip.output) return;
-  const uint64_t position = chip.tick * blep::kSampleRate;
+  const uint64_t position = tick * blep::kSampleRate;
   const uint64_t sample = position / kTickRate;
   const uint64_t fraction = (position % kTickRate) * blep::kPhases / kTickRate;
   blep::addStep(chip.synth, static_cast<int64_t>(sample), static_cast<int32_t>(fraction),
                 output - chip.output);
   chip.output = output;
+}
+
+// Adds the change of the mixed output, if any, as a step at the current time.
+void emitOutput(Chip& chip, const VoiceSetup& setup) {
+  changeOutput(chip, chip.tick, mixedOutput(chip, setup));
+}
+
+// Runs the noise alone up to tick `until` (nothing else changes before it): each shift that
+// flips its output bit switches the output between the two values it can take now.
+void runNoise(Chip& chip, const VoiceSetup& setup, uint64_t& next, uint32_t period, uint64_t until) {
+  const uint8_t saved = chip.noiseHigh;
+  chip.noiseHigh = 1;
+  const int32_t high = mixedOutput(chip, setup);
+  chip.noiseHigh = 0;
+  const int32_t low = mixedOutput(chip, setup);
+  chip.noiseHigh = saved;
+  for (; next <= until; next += period) {
+    const uint8_t before = chip.noiseHigh;
+    stepNoise(chip);
+    if (chip.noiseHigh != before) changeOutput(chip, next, chip.noiseHigh ? high : low);
+  }
 }
 
 bool noiseMatters(const Chip& chip) {
@@ -193,69 +209,64 @@ void initChip(Chip& chip) {
 
 void runUntil(Chip& chip, uint64_t tick) {
   if (tick <= chip.tick) return;
-  // Generators that can change the output are stepped from event to event; the others
-  // are brought up to date once at the end. Registers do not change in between.
+  // Generators that can change the output are stepped from event to event, each by the
+  // time of its next event; the others are brought up to date once at the end.
+  // Registers do not change in between.
   const uint64_t begin = chip.tick;
-  uint32_t tonePeriods[kVoices];
-  bool toneLive[kVoices];
-  for (int32_t voice = 0; voice < kVoices; ++voice) {
-    tonePeriods[voice] = tonePeriod(chip, voice);
-    toneLive[voice] = toneEnabled(chip, voice) && voiceAudible(chip, voice);
-  }
-  const uint32_t noiseTicks = noisePeriod(chip);
-  const uint32_t envelopeTicks = envelopePeriod(chip);
-  const bool noiseLive = noiseMatters(chip);
-  const bool envelopeFollowed = envelopeMatters(chip);
-  bool envelopeLive = envelopeFollowed && !envelopeHolding(chip);
   const VoiceSetup setup = voiceSetup(chip);
+  uint32_t periods[kGenerators];
+  uint32_t* counts[kGenerators] = {&chip.toneCount[0], &chip.toneCount[1], &chip.toneCount[2], &chip.noiseCount,
+                                   &chip.envelopeCount};
+  bool live[kGenerators];
+  uint64_t next[kGenerators];
+  for (int32_t voice = 0; voice < kVoices; ++voice) {
+    periods[voice] = tonePeriod(chip, voice);
+    live[voice] = toneEnabled(chip, voice) && voiceAudible(chip, voice);
+  }
+  periods[kNoise] = noisePeriod(chip);
+  periods[kEnvelope] = envelopePeriod(chip);
+  live[kNoise] = noiseMatters(chip);
+  const bool envelopeFollowed = envelopeMatters(chip);
+  live[kEnvelope] = envelopeFollowed && !envelopeHolding(chip);
+  for (int32_t g = 0; g < kGenerators; ++g) {
+    next[g] = live[g] ? begin + ticksToFire(*counts[g], periods[g]) : kNever;
+  }
 
-  while (chip.tick < tick) {
-    const uint64_t left = tick - chip.tick;
-    uint32_t span = left > 0x10000000u ? 0x10000000u : static_cast<uint32_t>(left);
-    for (int32_t voice = 0; voice < kVoices; ++voice) {
-      if (!toneLive[voice]) continue;
-      const uint32_t next = ticksToFire(chip.toneCount[voice], tonePeriods[voice]);
-      span = next < span ? next : span;
+  for (;;) {
+    uint64_t now = kNever;
+    for (int32_t g = 0; g < kGenerators; ++g) {
+      if (g != kNoise) now = next[g] < now ? next[g] : now;
     }
-    if (noiseLive) {
-      const uint32_t next = ticksToFire(chip.noiseCount, noiseTicks);
-      span = next < span ? next : span;
-    }
-    if (envelopeLive) {
-      const uint32_t next = ticksToFire(chip.envelopeCount, envelopeTicks);
-      span = next < span ? next : span;
-    }
-
-    chip.tick += span;
+    // The noise, often the busiest generator, runs on its own up to the next other event.
+    if (live[kNoise]) runNoise(chip, setup, next[kNoise], periods[kNoise], now < tick ? now : tick);
+    if (now > tick) break;
+    chip.tick = now;
     bool changed = false;
     for (int32_t voice = 0; voice < kVoices; ++voice) {
-      if (toneLive[voice] && stepCounter(chip.toneCount[voice], tonePeriods[voice], span)) {
-        chip.toneHigh[voice] ^= 1;
-        changed = true;
-      }
-    }
-    if (noiseLive && stepCounter(chip.noiseCount, noiseTicks, span)) {
-      stepNoise(chip);
+      if (next[voice] != now) continue;
+      chip.toneHigh[voice] ^= 1;
+      next[voice] = now + periods[voice];
       changed = true;
     }
-    if (envelopeLive && stepCounter(chip.envelopeCount, envelopeTicks, span)) {
+    if (next[kEnvelope] == now) {
       stepEnvelope(chip, 1);
-      envelopeLive = !envelopeHolding(chip);
+      next[kEnvelope] = envelopeHolding(chip) ? kNever : now + periods[kEnvelope];
       changed = true;
     }
     if (changed) emitOutput(chip, setup);
   }
+  chip.tick = tick;
 
+  // Counters: the live ones from their next event, the others advanced in one go.
   const uint64_t elapsed = tick - begin;
-  for (int32_t voice = 0; voice < kVoices; ++voice) {
-    if (toneLive[voice]) continue;
-    const uint64_t edges = advanceCounter(chip.toneCount[voice], tonePeriods[voice], elapsed);
-    chip.toneHigh[voice] = static_cast<uint8_t>(chip.toneHigh[voice] ^ (edges & 1));
-  }
-  if (!noiseLive) advanceCounter(chip.noiseCount, noiseTicks, elapsed);
-  if (!envelopeFollowed) {
-    const uint64_t steps = advanceCounter(chip.envelopeCount, envelopeTicks, elapsed);
-    if (steps) stepEnvelope(chip, steps);
+  for (int32_t g = 0; g < kGenerators; ++g) {
+    if (live[g]) {
+      if (next[g] != kNever) *counts[g] = periods[g] - static_cast<uint32_t>(next[g] - tick);
+      continue;
+    }
+    const uint64_t fired = advanceCounter(*counts[g], periods[g], elapsed);
+    if (g < kVoices) chip.toneHigh[g] = static_cast<uint8_t>(chip.toneHigh[g] ^ (fired & 1));
+    if (g == kEnvelope && envelopeFollowed == false && fired) stepEnvelope(chip, fired);
   }
 }
 

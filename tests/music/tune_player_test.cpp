@@ -17,6 +17,8 @@
 #include "app/globals.h"
 #include "assets/catalogue.h"
 #include "gfx/headless/headless_control.h"
+#include "host_support.h"
+#include "music/loader_platform.h"
 #include "music/module_loader.h"
 #include "replay/sndh_player.h"
 
@@ -31,6 +33,7 @@ class TunePlayer : public testing::Test {
     if (assets::replayComponentImage().empty() || assets::tuneFile().empty()) {
       GTEST_SKIP() << "the component or the tune file is not carried";
     }
+    loaderPlatform = &linuxLoaderPlatform; // other suites in this executable use a fake
     headlessReset();
     headlessSetClock(HeadlessClock::realtime);
     initShellGlobals();
@@ -130,6 +133,27 @@ TEST_F(TunePlayer, EachStartPlaysTheTuneFromItsBeginningAsTheComponentRendersIt)
   }
 }
 
+TEST_F(TunePlayer, TheComponentRunsRelocatedToo) {
+  // Two mappings at once: the second cannot have its preferred base.
+  MappedModule* first = mapModule(assets::replayComponentImage());
+  MappedModule* second = mapModule(assets::replayComponentImage());
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first->codeBase, second->codeBase);
+  const auto tune = assets::tuneFile();
+  std::vector<std::int16_t> frames[2];
+  MappedModule* modules[2] = {first, second};
+  for (int i = 0; i < 2; ++i) {
+    auto render = reinterpret_cast<RenderEntry>(findExport(modules[i], "renderRIZUMusicMem"));
+    ASSERT_NE(render, nullptr);
+    frames[i].resize(2 * 4410);
+    EXPECT_EQ(render(tune.data(), static_cast<std::int32_t>(tune.size()), 2, frames[i].data(), 4410), 4410);
+  }
+  EXPECT_EQ(frames[0], frames[1]);
+  unmapModule(second);
+  unmapModule(first);
+}
+
 TEST_F(TunePlayer, AThousandSwitchesLeaveNothingBehind) {
   tuneNumber = 1;
   startTune();
@@ -144,19 +168,14 @@ TEST_F(TunePlayer, AThousandSwitchesLeaveNothingBehind) {
     switchTune();
   }
   stopTune();
-  EXPECT_EQ(entriesIn("/proc/self/task"), threads);
+  // A thread that ends is gone a moment later; a sanitizer may start one of its own.
+  EXPECT_TRUE(waitUntil([&] { return entriesIn("/proc/self/task") <= threads + 1; }));
   EXPECT_EQ(entriesIn("/proc/self/fd"), files);
-  // The C library may keep a few arenas for the threads that came and went; a mapping
-  // left by each switch would add a thousand. The address sanitizer's own allocator and
-  // its quarantine of freed memory grow both figures by themselves, so there the
-  // sanitizer's leak check stands in for them.
-#if !defined(__SANITIZE_ADDRESS__)
-  EXPECT_LE(linesIn("/proc/self/maps"), mappings + 8);
-  EXPECT_LT(residentKilobytes(), resident + 16 * 1024);
-#else
-  static_cast<void>(mappings);
-  static_cast<void>(resident);
-#endif
+  // The C library (and a sanitizer's allocator) may keep some arenas for the threads that
+  // came and went; a mapping left by each switch would add a thousand mappings and a
+  // gigabyte, a play thread's memory alone a hundred megabytes.
+  EXPECT_LE(linesIn("/proc/self/maps"), mappings + 100);
+  EXPECT_LT(residentKilobytes(), resident + 64 * 1024);
   EXPECT_EQ(replayModule, nullptr);
 }
 

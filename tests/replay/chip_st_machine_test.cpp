@@ -150,6 +150,27 @@ TEST(StMachine, AnswersTheTosTrapsTunesUse) {
   EXPECT_NEAR(st::peek32(player->machine, 0x2008) / 2.0, 2457600.0 / (200 * 246), 0.6); // timer A
 }
 
+TEST(StMachine, TimerBCountsDisplayedLines) {
+  // Xbtimer(B, event count, 100, handler): 200 displayed lines a frame, two interrupts.
+  const Code code{{
+      0x487A, 0x001A,         // 00 init: pea handler(pc)
+      0x3F3C, 0x0064,         // 04       move.w #100,-(sp)
+      0x3F3C, 0x0008,         // 08       move.w #8,-(sp)
+      0x3F3C, 0x0001,         // 0C       move.w #1,-(sp)
+      0x3F3C, 0x001F,         // 10       move.w #31,-(sp)
+      0x4E4E,                 // 14       trap #14
+      0x4FEF, 0x000C,         // 16       lea 12(sp),sp
+      0x4E75,                 // 1A       rts
+      0x52B8, 0x2008,         // 1C handler: addq.l #1,$2008.w
+      0x08B8, 0x0000, 0xFA0F, // 20       bclr #0,$fffffa0f.w
+      0x4E73,                 // 26       rte
+  }, 0x00, 0x1A, 0x1A};
+  auto player = start(tuneFile("", code));
+  ASSERT_EQ(player->error, sndh::kPlaying);
+  render(*player, 2.0);
+  EXPECT_NEAR(st::peek32(player->machine, 0x2008) / 2.0, 100.0, 1.0);
+}
+
 TEST(StMachine, CpuFaultsStopTheTuneWithAnError) {
   struct Case { const char* what; std::vector<uint16_t> init; st::Fault fault; };
   const Case cases[] = {

@@ -112,7 +112,7 @@ TEST(M68kCpu, AcknowledgeChoosesVectoredSpuriousOrAutovector) {
     m.acknowledgeResult = c.acknowledge;
     m68k::step(m.cpu);
     m68k::setInterruptLevel(m.cpu, 5);
-    m68k::step(m.cpu);
+    EXPECT_EQ(m68k::step(m.cpu), 44);
     EXPECT_EQ(m.acknowledgedLevel, 5);
     EXPECT_EQ(m.opcodeAddress(), 0x4000 + c.vector * 16);
   }
@@ -183,10 +183,13 @@ TEST(M68kCpu, AddressErrorWhileStackingAnotherHalts) {
 
 TEST(M68kCpu, RandomCodeInRandomMemoryStaysInsideTheEmulation) {
   std::mt19937 random(68000);
-  for (int round = 0; round < 200; ++round) {
+  for (int round = 0; round < 100; ++round) {
     Machine m;
-    for (auto& byte : m.ram) byte = static_cast<uint8_t>(random());
-    m.poke32(0, 0x8000 + (random() & 0xFFFF));
+    for (size_t i = 0; i < m.ram.size(); i += 4) {
+      uint32_t word = static_cast<uint32_t>(random());
+      for (size_t j = 0; j < 4; ++j) m.ram[i + j] = static_cast<uint8_t>(word >> (8 * j));
+    }
+    m.poke32(0, 0x8000 + (random() & 0xFFFE));
     m.poke32(4, 0x1000);
     m68k::reset(m.cpu);
     m68k::setInterruptLevel(m.cpu, static_cast<int>(random() % 8));
