@@ -1,48 +1,143 @@
-// The cost of one main-screen frame: every effect composed on the headless back buffer
-// with the embedded pictures and texts, followed by the clear that ends each frame.
+// The cost of one main-screen frame. First the real frame: every effect composed on the
+// headless back buffer with the embedded pictures and texts, then the clear that ends
+// each frame. Then that frame's recorded draws (the same draws in the same order)
+// replayed by our renderer, by pixman and by SDL2 surface blits, with the ratios of the
+// three printed at the end. Each replay's frame is compared with the real one first.
 #include <benchmark/benchmark.h>
 
-#include "app/globals.h"
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "bench/support/main_screen_setup.h"
+#include "bench/support/pixman_replay.h"
+#include "bench/support/ratio_report.h"
+#include "bench/support/sdl_surface_replay.h"
 #include "effects/main_screen_frame.h"
-#include "gfx/bank/sprite_bank.h"
-#include "gfx/headless/headless_control.h"
-#include "tests/support/main_screen_texts.h"
+#include "gfx/display.h"
+#include "gfx/draw_recording.h"
 
 namespace {
 
-constexpr std::uint32_t kPageDelayPassed = 3001;
+// How many frames to run before the one recorded, so that every effect is under way.
+constexpr int kFramesBeforeRecording = 400;
 
-void openMainScreen() {
-  headlessReset();
-  initServices();
-  examineDesktops();
-  initDisplay();
-  initQuads();
-  initKeyboard();
-  openMainWindow(1, 0, 0, 640, 480, "", kWindowBorderless | kWindowCentred);
-  openScreenInWindow(windowHandle(1), 0, 0, 640, 480, 0, 0, 0);
-  buildScenerySprites();
-  buildRoleFont();
-  buildPageStrips();
-  buildExtraFont();
-  buildGuestFont();
-  if (!startWithCatalogueTexts()) {
-    startMainScreenEffects();
-  }
-  loopStartTime = tickCount() - kPageDelayPassed; // the typewriter runs in every frame
-}
+struct RecordedFrame {
+  std::vector<RecordedDraw> draws;
+  std::vector<Pixel> pixels;  // the real frame, before its clear
+};
 
-void mainScreenFrame(benchmark::State& state) {
+RecordedFrame recordFrame() {
   openMainScreen();
-  for (auto _ : state) {
+  for (int frame = 0; frame < kFramesBeforeRecording; ++frame) {
     drawMainScreenFrame();
     clearBackBuffer(0);
   }
-  releaseServices();
+  RecordedFrame recorded;
+  startDrawRecording();
+  clearBackBuffer(0);
+  drawMainScreenFrame();
+  recorded.pixels = backBuffer;
+  recorded.draws = stopDrawRecording();
+  return recorded;
+}
+
+const RecordedFrame& theFrame() {
+  static const RecordedFrame frame = recordFrame();
+  return frame;
+}
+
+// How far a replay's frame is from the real one: pixels that differ, and the largest
+// difference in any one channel.
+void compareWithRealFrame(benchmark::State& state, const std::uint32_t* pixels) {
+  const std::vector<Pixel>& real = theFrame().pixels;
+  int differing = 0;
+  int largest = 0;
+  for (std::size_t i = 0; i < real.size(); ++i) {
+    const Pixel a = real[i] & kPixelMask;
+    const Pixel b = pixels[i] & kPixelMask;
+    if (a == b) {
+      continue;
+    }
+    ++differing;
+    for (int shift = 0; shift < 24; shift += 8) {
+      largest = std::max(largest, std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                                           static_cast<int>((b >> shift) & 0xFF)));
+    }
+  }
+  state.counters["differing_pixels"] = differing;
+  state.counters["largest_step"] = largest;
+}
+
+void labelDraws(benchmark::State& state) {
+  state.SetLabel(std::to_string(theFrame().draws.size()) + " draws");
+}
+
+void realFrame(benchmark::State& state) {
+  theFrame();  // leaves the main screen open and under way
+  for (auto _ : state) {
+    drawMainScreenFrame();
+    clearBackBuffer(0);
+    benchmark::ClobberMemory();
+  }
+}
+
+void oursReplay(benchmark::State& state) {
+  std::vector<Pixel> frame(theFrame().pixels.size(), 0);
+  const Canvas canvas{frame.data(), kScreenWidth, kScreenHeight};
+  // The record ends with the frame's draws; a clear goes first, as in the loop.
+  for (auto _ : state) {
+    replayDraws(canvas, theFrame().draws);
+    benchmark::ClobberMemory();
+  }
+  compareWithRealFrame(state, frame.data());
+  labelDraws(state);
+}
+
+// Prepares a peer's replay outside the timing, times its replays, then checks its frame.
+template <typename Prepare, typename Replay, typename Release>
+void measureReplay(benchmark::State& state, Prepare prepare, Replay replayOnce, Release release) {
+  const auto replay = prepare(theFrame().draws);
+  for (auto _ : state) {
+    replayOnce(*replay);
+    benchmark::ClobberMemory();
+  }
+  compareWithRealFrame(state, replay->frame.data());
+  release(*replay);
+  labelDraws(state);
+}
+
+void pixmanReplay(benchmark::State& state) {
+  measureReplay(state, preparePixmanReplay, replayWithPixman, releasePixmanReplay);
+}
+
+void sdlReplay(benchmark::State& state) {
+  measureReplay(state, prepareSdlSurfaceReplay, replayWithSdlSurfaces, releaseSdlSurfaceReplay);
 }
 
 }  // namespace
 
-BENCHMARK(mainScreenFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // The real frame goes last: its frames move the effects on, which may change the
+  // pictures that the record points to.
+  struct Entry {
+    const char* name;
+    void (*run)(benchmark::State&);
+  };
+  for (const Entry& entry :
+       {Entry{"frame/ours", oursReplay}, Entry{"frame/pixman", pixmanReplay},
+        Entry{"frame/sdl_surfaces", sdlReplay}, Entry{"frame/real", realFrame}}) {
+    benchmark::RegisterBenchmark(entry.name, entry.run)
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(9)
+        ->ReportAggregatesOnly(true);
+  }
+  return runBenchmarksWithRatios(
+      argc, argv,
+      {{"our renderer / pixman, the same draws", "frame/ours", "frame/pixman", "", 1.0},
+       {"our renderer / SDL2 surface blits, the same draws", "frame/ours", "frame/sdl_surfaces", "",
+        1.0},
+       {"real frame (effects and draws) / one frame at 59 Hz", "frame/real", "", "", 0.25,
+        1.0 / 59}});
+}

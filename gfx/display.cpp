@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "gfx/draw_recording.h"
 #include "gfx/platform.h"
 #include "gfx/sprite_registry.h"
 
@@ -125,5 +126,9 @@ int pumpWindowEvents() {
 }
 
 void clearBackBuffer(Colour colour) {
+  if (drawRecording) {
+    recordDraw(
+        {RecordedDrawKind::clear, nullptr, {}, {}, SpriteBlend::opaque, 255, toPixel(colour)});
+  }
   std::fill(backBuffer.begin(), backBuffer.end(), toPixel(colour));
 }
