@@ -46,9 +46,10 @@ int spriteFromBmp(SpriteNo number, std::span<const std::uint8_t> bmp, int flags)
   if (slot == 0 && number != 0) {
     return 0;
   }
-  Picture picture = makePicture(decoded->width, decoded->height, picturesFiveBit());
-  picture.pixels = std::move(decoded->pixels);
-  return storeSprite(slot, std::move(picture), flags);
+  return storeSprite(slot,
+                     makePicture(decoded->width, decoded->height, picturesFiveBit(),
+                                 std::move(decoded->pixels)),
+                     flags);
 }
 
 int newSprite(SpriteNo number, int w, int h, int flags) {

@@ -96,6 +96,10 @@ int runBenchmarksWithRatios(int argc, char** argv, const std::vector<BenchRatio>
       continue;
     }
     const double value = top / bottom;
+    if (ratio.goal <= 0) {
+      std::printf("  %-52s %7.3f\n", ratio.label.c_str(), value);
+      continue;
+    }
     std::printf("  %-52s %7.3f  goal <= %.2f  %s\n", ratio.label.c_str(), value, ratio.goal,
                 value <= ratio.goal ? "met" : "NOT MET");
   }

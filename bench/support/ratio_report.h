@@ -10,7 +10,7 @@ struct BenchRatio {
   std::string numerator;    // benchmark names, as registered
   std::string denominator;  // empty: divide by denominatorValue (seconds or counter units)
   std::string counter;      // a user counter to compare; empty compares real time
-  double goal = 1.0;        // met when the ratio is at or below it
+  double goal = 1.0;        // met when the ratio is at or below it; 0 for none
   double denominatorValue = 0;
 };
 
