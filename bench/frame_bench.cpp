@@ -65,7 +65,7 @@ void composeFrame(const FrameObjects& objects, int frame) {
   }
   endQuads();
   for (int i = 0; i < 12; ++i) {
-    setKeyColour(objects.cell, 0);  // unchanged: costs only the comparison
+    setKeyColour(objects.cell, 0); // unchanged: costs only the comparison
     drawSpriteKeyed(objects.cell, i * 64 - scroll % 64, 420);
   }
   for (int i = 0; i < 90; ++i) {
