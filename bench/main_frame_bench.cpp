@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "bench/support/main_screen_setup.h"
@@ -28,6 +30,22 @@ struct RecordedFrame {
   std::vector<Pixel> pixels;  // the real frame, before its clear
 };
 
+// Points the record at copies of its pictures, so that the real effects' later frames,
+// which may change pictures (the page is blanked as it restarts), leave the replays alone.
+void detachPictures(std::vector<RecordedDraw>& draws) {
+  std::map<const Picture*, std::shared_ptr<const Picture>> copies;
+  for (RecordedDraw& draw : draws) {
+    if (!draw.picture) {
+      continue;
+    }
+    auto [entry, made] = copies.try_emplace(draw.picture.get());
+    if (made) {
+      entry->second = std::make_shared<const Picture>(*draw.picture);
+    }
+    draw.picture = entry->second;
+  }
+}
+
 RecordedFrame recordFrame() {
   openMainScreen();
   for (int frame = 0; frame < kFramesBeforeRecording; ++frame) {
@@ -40,6 +58,7 @@ RecordedFrame recordFrame() {
   drawMainScreenFrame();
   recorded.pixels = backBuffer;
   recorded.draws = stopDrawRecording();
+  detachPictures(recorded.draws);
   return recorded;
 }
 
@@ -119,8 +138,6 @@ void sdlReplay(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The real frame goes last: its frames move the effects on, which may change the
-  // pictures that the record points to.
   struct Entry {
     const char* name;
     void (*run)(benchmark::State&);
