@@ -43,11 +43,11 @@ void wholeHeadlessRun(benchmark::State& state) {
 
 void demoToFirstFrame(benchmark::State& state) {
   measurePeak(state, BRINEMARK_DEMO, {},
-              headlessSdlEnvironment("dummy", BRINEMARK_FIRST_PRESENT_PRELOAD));
+              sdlDriverEnvironment("dummy", BRINEMARK_FIRST_PRESENT_PRELOAD));
 }
 
 void bareSdlRun(benchmark::State& state) {
-  measurePeak(state, BRINEMARK_BARE_WINDOW, {}, headlessSdlEnvironment("dummy", ""));
+  measurePeak(state, BRINEMARK_BARE_WINDOW, {}, sdlDriverEnvironment("dummy", ""));
 }
 
 }  // namespace

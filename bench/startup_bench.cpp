@@ -25,7 +25,7 @@ constexpr int kSpawns = 15;
 struct FirstFrameShown {};
 
 void timeToFirstPresent(benchmark::State& state, const char* program, const char* videoDriver) {
-  const auto environment = headlessSdlEnvironment(videoDriver, BRINEMARK_FIRST_PRESENT_PRELOAD);
+  const auto environment = sdlDriverEnvironment(videoDriver, BRINEMARK_FIRST_PRESENT_PRELOAD);
   for (auto _ : state) {
     const ChildRun run = runChild(program, {}, environment);
     if (!run.ran) {

@@ -66,8 +66,8 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
   return run;
 }
 
-std::vector<std::string> headlessSdlEnvironment(const std::string& videoDriver,
-                                                const std::string& preload) {
+std::vector<std::string> sdlDriverEnvironment(const std::string& videoDriver,
+                                              const std::string& preload) {
   std::vector<std::string> settings{"SDL_VIDEODRIVER=" + videoDriver, "SDL_AUDIODRIVER=dummy"};
   if (!preload.empty()) {
     settings.push_back("LD_PRELOAD=" + preload);

@@ -15,7 +15,7 @@ struct ChildRun {
 ChildRun runChild(const std::string& program, const std::vector<std::string>& arguments,
                   const std::vector<std::string>& environment);
 
-// The settings that run an SDL program headless (dummy video and audio), with
+// The settings that run an SDL program on the given video driver with dummy audio, with
 // `preload` ending it at its first presented frame when not empty.
-std::vector<std::string> headlessSdlEnvironment(const std::string& videoDriver,
-                                                const std::string& preload);
+std::vector<std::string> sdlDriverEnvironment(const std::string& videoDriver,
+                                              const std::string& preload);
