@@ -1,9 +1,11 @@
-// Whole runs under faults of the machine: no sound device, floods of window
-// events at every stage, and the keyboard focus lost and regained. Each run
-// must still reach the main screen and end with Escape, exit code 0.
+// Whole runs under faults of the machine: no sound device, floods of window events at
+// every stage, and the keyboard focus lost and regained. Each run must still reach the
+// main screen and end with Escape, exit code 0.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <utility>
 
 #include "app/globals.h"
 #include "demo_run.h"
@@ -22,21 +24,18 @@ struct Fault {
   bool silent = false;                         // nothing may be heard
 };
 
-// Queues a flood of window events at the first keyboard read of `frame` only:
-// stages that read no keys while events are pending would otherwise be flooded
-// for ever.
-std::function<void(int)> floodAt(int frame) {
-  return [frame, done = false](int presented) mutable {
-    if (presented == frame && !done) {
+// Queues a flood of window events at the first keyboard read of each frame given, once:
+// stages that read no keys while events are pending would otherwise be flooded for ever.
+std::function<void(int)> floodAt(std::set<int> frames) {
+  return [frames = std::move(frames)](int presented) mutable {
+    if (frames.erase(presented) != 0) {
       headlessQueueWindowEvents(kFlood);
-      done = true;
     }
   };
 }
 
-// The windowed run of the run-sequence test: F2, Space in the module screen,
-// then Escape with a window event, which the windowed main loop needs to see
-// it.
+// The windowed run of the run-sequence test: F2, Space in the module screen, then Escape
+// with a window event, which the windowed main loop needs to see it.
 void standardKeys(int presented, KeyStates& keys) {
   keys[kKeyF2] = presented == 3;
   keys[kKeySpace] = presented >= kSpaceFrame && presented < kSpaceFrame + 5;
@@ -51,15 +50,11 @@ TEST(Faults, EveryRunReachesTheMainScreenAndEndsWithZero) {
   const auto calm = [](int) {};
   const Fault faults[] = {
       {"no sound device", [] { headlessSetSoundAvailable(false); }, calm, kEndFrame, true},
-      {"events on the start screen", nothing, floodAt(1), kEndFrame},
-      {"events on the boot screen", nothing, floodAt(100), kEndFrame},
-      {"events in the module screen", nothing, floodAt(kSpaceFrame - 20), kEndFrame},
-      // Pending as the fades begin: they are skipped, so the main screen comes
-      // 180 frames early.
-      {"events as the fades begin", nothing, floodAt(kSpaceFrame), kEndFrame},
-      {"events in the main loop", nothing, floodAt(kMainScreenFrame + 10), kEndFrame},
-      // Escape reads as up while the focus is away, so the run ends once it is
-      // back.
+      // Start screen, boot screen, module screen, as the fades begin (which skips them, so
+      // the main screen comes 180 frames early) and in the main loop.
+      {"events at every stage", nothing,
+       floodAt({1, 100, kSpaceFrame - 20, kSpaceFrame, kMainScreenFrame + 10}), kEndFrame},
+      // Escape reads as up while the focus is away, so the run ends once it is back.
       {"focus away while Escape is held", nothing,
        [](int presented) {
          headlessSetFocus(presented < kEndFrame || presented >= kEndFrame + 30);
