@@ -6,7 +6,7 @@ SANITIZED := build-san
 FUZZ := build-fuzz
 CTEST := ctest --output-on-failure -j$(JOBS)
 
-.PHONY: all setup build run test bench fuzz install package clean
+.PHONY: all setup build run test bench soak install package clean
 
 all: build
 
@@ -32,6 +32,12 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.5 || true; done
+
+# An hour of main-loop frames, sanitized: no leak, resident size flat.
+soak: setup
+	cmake -S . -B $(SANITIZED) -DCMAKE_BUILD_TYPE=Debug -DBRINEMARK_SANITIZE=ON -DBRINEMARK_BENCH=OFF
+	cmake --build $(SANITIZED) -j$(JOBS) --target soak
+	./$(SANITIZED)/tools/soak/soak
 
 install: build
 	cmake --install $(BUILD)

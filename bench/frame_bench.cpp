@@ -1,7 +1,11 @@
-// One main-screen-like frame composed on the software canvas: about 150 draws of
-// synthetic sprites and quads (full-width opaque and keyed quads, small quads, keyed
-// 64x48 cells, small keyed glyphs, one faded 640x26 strip), then the clear.
+// Frames composed on the software canvas from synthetic pictures. The main screen: about
+// 150 draws (full-width opaque and keyed quads, small quads, keyed 64x48 cells, small
+// keyed glyphs, one faded 640x26 strip), then the clear. The start screen: 5001 stars
+// plotted into an image, the image blitted and wiped by a copy, a keyed full-screen
+// picture, and ten flood-filled glyphs.
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include "gfx/headless/headless_control.h"
 #include "gfx/services.h"
@@ -9,6 +13,10 @@
 namespace {
 
 constexpr Colour kWhite = 0xFFFFFF;
+
+struct FrameObjects {
+  SpriteNo sky, landscape, grass[3], small, cell, glyph, strip;
+};
 
 // A w x h sprite with a pattern of colours; every third pixel of each row is black (the key)
 // when holed, so keyed draws take the mixed-row path.
@@ -25,16 +33,10 @@ SpriteNo patternSprite(int w, int h, bool holed, int flags) {
   return sprite;
 }
 
-struct FrameObjects {
-  SpriteNo sky, landscape, grass[3], small, cell, glyph, strip;
-};
-
 FrameObjects makeFrameObjects() {
   FrameObjects objects{};
   objects.sky = patternSprite(640, 400, false, kQuadCapable);
   objects.landscape = patternSprite(640, 400, true, kQuadCapable);
-  setKeyColour(objects.landscape, kWhite);
-  setKeyColour(objects.landscape, 0);
   for (SpriteNo& grass : objects.grass) {
     grass = patternSprite(640, 80, true, kQuadCapable);
   }
@@ -86,7 +88,52 @@ void composeOneFrame(benchmark::State& state) {
   state.SetLabel("150 draws + clear, depth " + std::to_string(state.range(0)));
 }
 
+// A black 640x480 picture with ten white 8x12 glyph blocks along the bottom.
+SpriteNo glyphPicture() {
+  const SpriteNo sprite = newSprite(-1, 640, 480);
+  beginDraw(spriteTarget(sprite));
+  for (int i = 0; i < 10; ++i) {
+    fillRect(220 + 16 * i, 453, 8, 12, kWhite);
+  }
+  fillRect(90, 60, 440, 30, kWhite);
+  endDraw();
+  return sprite;
+}
+
+void composeStartFrame(benchmark::State& state) {
+  headlessStartServices();
+  const SpriteNo picture = glyphPicture();
+  newImage(1, 640, 480);
+  cloneImage(1, 2);
+  int frame = 0;
+  for (auto _ : state) {
+    beginDraw(imageTarget(1));
+    for (int star = 0; star <= 5000; ++star) {
+      plotPixel(1 + (star * 7919 + frame) % 638, 1 + (star * 104729) % 478, rgb(200, 199, 199));
+    }
+    endDraw();
+    beginDraw(screenTarget());
+    blitImage(imageHandle(1), 0, 0);
+    cloneImage(2, 1);
+    endDraw();
+    drawSpriteKeyed(picture, 0, 0);
+    beginDraw(screenTarget());
+    for (int i = 0; i < 10; ++i) {
+      floodFill(222 + 16 * i, 458, -1, rgb(15 * (frame % 16), 0, 0));
+    }
+    endDraw();
+    ++frame;
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel("5001 stars, blit, wipe, keyed picture, 10 fills");
+}
+
 }  // namespace
+
+BENCHMARK(composeStartFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 BENCHMARK(composeOneFrame)
     ->Arg(24)

@@ -1,8 +1,9 @@
-// The cost of one main-screen frame. First the real frame: every effect composed on the
-// headless back buffer with the embedded pictures and texts, then the clear that ends
-// each frame. Then that frame's recorded draws (the same draws in the same order)
-// replayed by our renderer, by pixman and by SDL2 surface blits, with the ratios of the
-// three printed at the end. Each replay's frame is compared with the real one first.
+// The cost of one main-screen frame. The real frame: every effect composed on the headless
+// back buffer with the embedded pictures and texts, followed by the clear that ends each
+// frame; and each effect alone, to show where the frame's time goes. Then one real
+// frame's recorded draws (the same draws in the same order) replayed by our renderer, by
+// pixman and by SDL2 surface blits, each replay's frame compared with the real one, and
+// the ratios printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,7 +17,12 @@
 #include "bench/support/pixman_replay.h"
 #include "bench/support/ratio_report.h"
 #include "bench/support/sdl_surface_replay.h"
+#include "effects/backdrop.h"
+#include "effects/extra_line.h"
+#include "effects/guest_line.h"
 #include "effects/main_screen_frame.h"
+#include "effects/name_scroller.h"
+#include "effects/page_typewriter.h"
 #include "gfx/display.h"
 #include "gfx/draw_recording.h"
 
@@ -24,6 +30,25 @@ namespace {
 
 // How many frames to run before the one recorded, so that every effect is under way.
 constexpr int kFramesBeforeRecording = 400;
+
+struct Part {
+  const char* name;
+  void (*draw)();
+};
+
+constexpr Part kParts[] = {
+    {"mainScreenFrame", drawMainScreenFrame},
+    {"backdrop", drawBackdrop},
+    {"pageTypewriter", drawPageTypewriter},
+    {"nameScrollerAndRoleLine",
+     [] {
+       drawNameScroller();
+       drawRoleLine();
+     }},
+    {"extraLine", drawExtraLine},
+    {"guestLine", drawGuestLine},
+    {"clearOnly", [] {}},  // what every line above includes
+};
 
 struct RecordedFrame {
   std::vector<RecordedDraw> draws;
@@ -93,13 +118,13 @@ void labelDraws(benchmark::State& state) {
   state.SetLabel(std::to_string(theFrame().draws.size()) + " draws");
 }
 
-void realFrame(benchmark::State& state) {
-  theFrame();  // leaves the main screen open and under way
+void runPart(benchmark::State& state, void (*draw)()) {
+  openMainScreen();
   for (auto _ : state) {
-    drawMainScreenFrame();
+    draw();
     clearBackBuffer(0);
-    benchmark::ClobberMemory();
   }
+  releaseServices();
 }
 
 void oursReplay(benchmark::State& state) {
@@ -138,23 +163,29 @@ void sdlReplay(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  struct Entry {
+  for (const Part& part : kParts) {
+    benchmark::RegisterBenchmark(part.name, runPart, part.draw)
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+  }
+  struct Replay {
     const char* name;
     void (*run)(benchmark::State&);
   };
-  for (const Entry& entry :
-       {Entry{"frame/ours", oursReplay}, Entry{"frame/pixman", pixmanReplay},
-        Entry{"frame/sdl_surfaces", sdlReplay}, Entry{"frame/real", realFrame}}) {
-    benchmark::RegisterBenchmark(entry.name, entry.run)
+  for (const Replay& replay :
+       {Replay{"replay/ours", oursReplay}, Replay{"replay/pixman", pixmanReplay},
+        Replay{"replay/sdl_surfaces", sdlReplay}}) {
+    benchmark::RegisterBenchmark(replay.name, replay.run)
         ->Unit(benchmark::kMicrosecond)
         ->Repetitions(9)
         ->ReportAggregatesOnly(true);
   }
   return runBenchmarksWithRatios(
       argc, argv,
-      {{"our renderer / pixman, the same draws", "frame/ours", "frame/pixman", "", 1.0},
-       {"our renderer / SDL2 surface blits, the same draws", "frame/ours", "frame/sdl_surfaces", "",
-        1.0},
-       {"real frame (effects and draws) / one frame at 59 Hz", "frame/real", "", "", 0.25,
-        1.0 / 59}});
+      {{"our renderer / pixman, the same draws", "replay/ours", "replay/pixman", "", 1.0},
+       {"our renderer / SDL2 surface blits, the same draws", "replay/ours", "replay/sdl_surfaces",
+        "", 1.0},
+       {"main-screen frame (effects and draws) / one frame at 59 Hz", "mainScreenFrame", "", "",
+        0.25, 1.0 / 59}});
 }

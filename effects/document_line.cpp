@@ -28,6 +28,17 @@ constexpr GlyphOf kGlyphs[] = {
     {'W', 37},          {':', 64},
 };
 
+}  // namespace
+
+// Safe to draw before initDocumentLine: an empty text shows blank cells.
+ScrollLine documentLine{&documentText, kWindowLength, kCellWidth, kSpeed, 0, 0, 0};
+float documentY = 416.0f;
+float documentYStep = 1.0f;
+std::int32_t documentRising = 1;
+std::int32_t documentFalling = 0;
+
+namespace {
+
 void bounce() {
   if (documentRising == 1) documentY -= documentYStep;
   if (documentFalling == 1) documentY += documentYStep;
@@ -44,12 +55,6 @@ void bounce() {
 }
 
 }  // namespace
-
-ScrollLine documentLine{};
-float documentY = 0.0f;
-float documentYStep = 1.0f;
-std::int32_t documentRising = 1;
-std::int32_t documentFalling = 0;
 
 void initDocumentLine() {
   documentLine = ScrollLine{&documentText, kWindowLength, kCellWidth, kSpeed, 0, 0,

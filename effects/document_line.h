@@ -13,7 +13,7 @@ extern std::int32_t documentRising;   // exactly one of the two is 1
 extern std::int32_t documentFalling;
 
 // Sets the start values: the line at the start of documentText, at row viewTop + 376,
-// rising. Call after the texts are built, since the line's limit is the text's length.
+// rising; its limit is the text's length at the call.
 void initDocumentLine();
 // The glyph (quad 4000 + glyph) that shows a character code.
 int documentGlyph(int code);

@@ -10,18 +10,22 @@ namespace {
 constexpr int kRow = 450;
 constexpr SpriteNo kQuadOfCodeZero = 2000 - ' ';
 
+// The start values; the limit follows the text once it is built.
+constexpr ScrollLine kExtraLineStart{.text = &extraText,
+                                     .windowLength = 42,
+                                     .cellWidth = 16,
+                                     .speed = 2,
+                                     .x = 0,
+                                     .pos = 1,
+                                     .limit = 0};
+
 }  // namespace
 
-ScrollLine extraLine{};
+ScrollLine extraLine = kExtraLineStart;
 
 void initExtraLine() {
-  extraLine = ScrollLine{.text = &extraText,
-                         .windowLength = 42,
-                         .cellWidth = 16,
-                         .speed = 2,
-                         .x = 0,
-                         .pos = 1,
-                         .limit = textLength(extraText)};
+  extraLine = kExtraLineStart;
+  extraLine.limit = textLength(extraText);
 }
 
 void drawExtraLine() {

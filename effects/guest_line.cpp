@@ -12,9 +12,18 @@ constexpr int kBlankGlyph = 100;
 constexpr int kDigitGlyphs = 30;     // '0' + 30 = 78
 constexpr int kCapitalGlyphs = -39;  // 'A' - 39 = 26
 
+// The start values; the limit follows the text once it is built.
+constexpr ScrollLine kGuestLineStart{.text = &guestText,
+                                     .windowLength = 42,
+                                     .cellWidth = 16,
+                                     .speed = 4,
+                                     .x = 0,
+                                     .pos = 0,
+                                     .limit = 0};
+
 }  // namespace
 
-ScrollLine guestLine{};
+ScrollLine guestLine = kGuestLineStart;
 
 int guestGlyph(int code) {
   switch (code) {
@@ -48,13 +57,8 @@ int guestGlyph(int code) {
 }
 
 void initGuestLine() {
-  guestLine = ScrollLine{.text = &guestText,
-                         .windowLength = 42,
-                         .cellWidth = 16,
-                         .speed = 4,
-                         .x = 0,
-                         .pos = 0,
-                         .limit = textLength(guestText)};
+  guestLine = kGuestLineStart;
+  guestLine.limit = textLength(guestText);
 }
 
 void drawGuestLine() {

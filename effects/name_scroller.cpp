@@ -20,10 +20,26 @@ constexpr int kRoleRow = 224;
 constexpr SpriteNo kFirstRoleGlyph = 1000;
 constexpr int kBlankRoleGlyph = 37;
 
+// The start values; the name line's limit follows its text once it is built.
+constexpr ScrollLine kNameLineStart{.text = &nameText,
+                                    .windowLength = 12,
+                                    .cellWidth = kNameCellWidth,
+                                    .speed = 4,
+                                    .x = -kNameCellWidth,
+                                    .pos = 0,
+                                    .limit = 0};
+constexpr ScrollLine kRoleLineStart{.text = &roleText,
+                                    .windowLength = 42,
+                                    .cellWidth = 16,
+                                    .speed = 2,
+                                    .x = 0,
+                                    .pos = 0,
+                                    .limit = kNoLimit};
+
 }  // namespace
 
-ScrollLine nameLine{};
-ScrollLine roleLine{};
+ScrollLine nameLine = kNameLineStart;
+ScrollLine roleLine = kRoleLineStart;
 std::int32_t roleHold = 0;
 
 namespace {
@@ -62,23 +78,12 @@ void restartTexts() {
 }  // namespace
 
 void initNameLine() {
-  nameLine = ScrollLine{.text = &nameText,
-                        .windowLength = 12,
-                        .cellWidth = kNameCellWidth,
-                        .speed = 4,
-                        .x = -kNameCellWidth,
-                        .pos = 0,
-                        .limit = textLength(nameText)};
+  nameLine = kNameLineStart;
+  nameLine.limit = textLength(nameText);
 }
 
 void initRoleLine() {
-  roleLine = ScrollLine{.text = &roleText,
-                        .windowLength = 42,
-                        .cellWidth = 16,
-                        .speed = 2,
-                        .x = 0,
-                        .pos = 0,
-                        .limit = kNoLimit};
+  roleLine = kRoleLineStart;
   roleHold = 0;
 }
 

@@ -18,6 +18,10 @@ struct Overlap {
   int skipY = 0;
 };
 
+// The picture column of each screen column of the quad being drawn, kept between draws
+// so that a frame of quads allocates nothing.
+std::vector<int> sampleColumns;
+
 Overlap overlapCanvas(Canvas canvas, int x, int y, int w, int h) {
   const int left = std::max(x, 0);
   const int top = std::max(y, 0);
@@ -139,7 +143,7 @@ void drawPictureScaled(Canvas canvas, const Picture& picture, Rect area, int alp
     return;
   }
   // Screen column x + i shows picture column floor((i + 0.5) * W / w).
-  static std::vector<int> columns;
+  std::vector<int>& columns = sampleColumns;
   columns.resize(static_cast<std::size_t>(overlap.area.w));
   for (int i = 0; i < overlap.area.w; ++i) {
     const long long step = 2LL * (overlap.skipX + i) + 1;

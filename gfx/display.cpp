@@ -2,19 +2,21 @@
 // buffer that every frame is composed in.
 #include "gfx/display.h"
 
-#include <algorithm>
-
 #include "gfx/draw_recording.h"
 #include "gfx/platform.h"
 #include "gfx/sprite_registry.h"
+
+namespace {
+
+constexpr int kMainWindowId = 1;
+constexpr NativeHandle kMainWindowHandle = 0x57'494e; // the one window's handle
+
+}  // namespace
 
 Screen screen;
 std::vector<Pixel> backBuffer;
 
 namespace {
-
-constexpr int kMainWindowId = 1;
-constexpr NativeHandle kMainWindowHandle = 0x57'494e;
 
 bool windowOpen = false;
 
@@ -130,5 +132,5 @@ void clearBackBuffer(Colour colour) {
     recordDraw(
         {RecordedDrawKind::clear, nullptr, {}, {}, SpriteBlend::opaque, 255, toPixel(colour)});
   }
-  std::fill(backBuffer.begin(), backBuffer.end(), toPixel(colour));
+  fillCanvas(screenCanvas(), {0, 0, kScreenWidth, kScreenHeight}, toPixel(colour));
 }

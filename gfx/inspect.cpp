@@ -92,6 +92,14 @@ Colour spriteKeyColour(SpriteNo sprite) {
   return picture ? toColour(picture->keyPixel) : 0;
 }
 
+SpriteClip spriteClip(SpriteNo sprite) {
+  const Sprite* found = findSprite(sprite);
+  if (!found) {
+    return {};
+  }
+  return {found->clip.x, found->clip.y, found->clip.w, found->clip.h};
+}
+
 QuadInfo quadInfo(SpriteNo quad) {
   const QuadSprite* found = findQuad(quad);
   if (!found) {

@@ -20,6 +20,14 @@ int spritePictureHeight(SpriteNo sprite);
 int imageHeight(SpriteNo image);
 Colour spriteKeyColour(SpriteNo sprite);
 
+struct SpriteClip {
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+};
+SpriteClip spriteClip(SpriteNo sprite);
+
 struct QuadInfo {
   int width = 0;       // display size
   int height = 0;

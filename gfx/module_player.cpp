@@ -25,7 +25,8 @@ constexpr auto kFeedPause = std::chrono::milliseconds(5);
 
 struct Module {
   _ModPlugFile* file = nullptr;
-  int output = 0;  // 0: no sound device, played into the void
+  int output = 0;  // 0: none (stopped, or no sound device: played into the void)
+  std::vector<std::uint8_t> chunk = std::vector<std::uint8_t>(kChunkBytes);
   std::thread thread;
   std::atomic<bool> playing{false};
   std::uint64_t renderedBytes = 0;  // since the last start, for real-time pacing
@@ -41,9 +42,8 @@ Module* findModule(std::int32_t number) {
 
 // Renders one chunk and hands it to the output (or drops it when there is none).
 void feedChunk(Module& module) {
-  std::vector<std::uint8_t> chunk(kChunkBytes);
-  renderModuleSound(module.file, chunk.data(), kChunkBytes);
-  if (module.output != 0) queueSound(module.output, chunk.data(), kChunkBytes);
+  renderModuleSound(module.file, module.chunk.data(), kChunkBytes);
+  if (module.output != 0) queueSound(module.output, module.chunk.data(), kChunkBytes);
   module.renderedBytes += kChunkBytes;
 }
 

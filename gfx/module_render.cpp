@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "gfx/protracker_layout.h"
 #include "gfx/sound_output.h"
 
 namespace {
@@ -36,7 +37,7 @@ void applyModuleSettings() {
 }
 
 _ModPlugFile* loadModuleFile(std::span<const std::uint8_t> bytes) {
-  if (bytes.empty() || bytes.size() > kMaxModuleBytes) return nullptr;
+  if (bytes.size() > kMaxModuleBytes || !readProTrackerLayout(bytes)) return nullptr;
   const std::lock_guard<std::mutex> hold(libraryLock);
   ModPlugFile* file = ModPlug_Load(bytes.data(), static_cast<int>(bytes.size()));
   if (file != nullptr) ModPlug_SetMasterVolume(file, 512);

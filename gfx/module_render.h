@@ -17,8 +17,8 @@ constexpr std::uint32_t kMaxModuleBytes = 16u << 20;
 // oversampling and noise reduction, no effects, endless looping. Takes effect at the
 // next load.
 void applyModuleSettings();
-// Loads a module image at the loudest master volume; null for bytes that are not a
-// module (or too large).
+// Loads a four-channel ProTracker module at the loudest master volume; null for bytes
+// that are not a whole module of that kind, or too large.
 _ModPlugFile* loadModuleFile(std::span<const std::uint8_t> bytes);
 void unloadModuleFile(_ModPlugFile* file);
 // Fills `bytes` bytes (whole stereo frames) with the module's sound. A read that comes

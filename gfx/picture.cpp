@@ -1,7 +1,6 @@
 // Making pictures and marking their transparent pixels by the key colour.
 #include "gfx/picture.h"
 
-#include <cassert>
 #include <cstddef>
 #include <utility>
 
@@ -9,19 +8,14 @@ bool validPictureSize(int w, int h) {
   return w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide;
 }
 
-Picture makePicture(int w, int h, bool fiveBit) {
-  const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-  return makePicture(w, h, fiveBit, std::vector<Pixel>(count, 0));
-}
-
-Picture makePicture(int w, int h, bool fiveBit, std::vector<Pixel>&& pixels) {
+Picture makePicture(int w, int h, bool fiveBit, std::vector<Pixel> pixels) {
   Picture picture;
   picture.width = w;
   picture.height = h;
   picture.fiveBit = fiveBit;
   const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-  assert(pixels.size() == count);
   picture.pixels = std::move(pixels);
+  picture.pixels.resize(count, 0);
   picture.solid.assign(count, 0);
   picture.rows.assign(static_cast<std::size_t>(h), RowState::clear);
   return picture;

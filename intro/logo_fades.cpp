@@ -2,6 +2,7 @@
 #include "intro/logo_fades.h"
 
 #include <cstdint>
+#include <span>
 
 #include "assets/catalogue.h"
 #include "gfx/services.h"

@@ -2,6 +2,8 @@
 // is pending; Space is the only way out.
 #include "intro/module_screen.h"
 
+#include <cstdint>
+
 #include "app/globals.h"
 #include "assets/catalogue.h"
 #include "effects/document_line.h"

@@ -153,10 +153,11 @@ MmResult WIN32_ABI waveOutOpen(win32::WaveOut* out, std::uint32_t deviceId, cons
   return win32::kMmSuccess;
 }
 
-// The open device behind a handle, or null; headers must be whole WAVEHDRs.
+// The open device behind a handle, or null; headers must be whole WAVEHDRs with their data.
 WaveDevice* checkedDevice(win32::WaveOut out, const WaveHeader* header, std::uint32_t headerSize) {
   auto* device = static_cast<WaveDevice*>(out);
-  const bool valid = header != nullptr && headerSize == sizeof(WaveHeader) && isOpen(device);
+  const bool valid = header != nullptr && headerSize == sizeof(WaveHeader) &&
+                     (header->data != nullptr || header->bufferLength == 0) && isOpen(device);
   return valid ? device : nullptr;
 }
 

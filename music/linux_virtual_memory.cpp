@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -106,8 +107,8 @@ bool release(void* address) {
   return true;
 }
 
-// Decommits the pages that lie wholly inside the range, so that a neighbour sharing a page
-// keeps its memory; they read as zero when committed again.
+// Decommits every page that the range touches, as Win32 does; they read as zero when
+// committed again.
 bool decommit(void* address, std::size_t size) {
   std::lock_guard lock(reservationsLock);
   std::uintptr_t first = 0;
@@ -115,14 +116,21 @@ bool decommit(void* address, std::size_t size) {
   if (!pagesInsideReservation(address, size, first, last)) {
     return false;
   }
-  const auto start = reinterpret_cast<std::uintptr_t>(address);
-  first = pageUp(start);
-  last = pageDown(start + size);
-  if (first < last) {
-    madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
-    mprotect(reinterpret_cast<void*>(first), last - first, PROT_NONE);
-  }
+  madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+  mprotect(reinterpret_cast<void*>(first), last - first, PROT_NONE);
   return true;
+}
+
+// Writes bytes into a pipe and reads them back into sink; the count written, or -1.
+ssize_t copyThroughPipe(const char* bytes, std::size_t count, char* sink) {
+  std::lock_guard lock(probeLock);
+  if (probePipe[0] < 0 && pipe2(probePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    return -1;
+  }
+  const ssize_t written = write(probePipe[1], bytes, count);
+  while (read(probePipe[0], sink, kPageSize) > 0) {
+  }
+  return written;
 }
 
 }  // namespace
@@ -171,25 +179,25 @@ bool linuxVirtualFree(void* address, std::size_t size, std::uint32_t freeType) {
   return freeType == win32::kMemDecommit && decommit(address, size);
 }
 
-// Writes the range into a pipe: the kernel refuses bytes that cannot be read with EFAULT
-// instead of faulting us.
+// Copies the range out of our own address space through the kernel, which reports bytes
+// that cannot be read with EFAULT instead of faulting us. Where the copy call is not
+// allowed, the range is written into a pipe instead, which fails the same way.
 bool linuxReadable(const void* address, std::size_t size) {
-  std::lock_guard lock(probeLock);
-  if (probePipe[0] < 0 && pipe2(probePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-    return false;
-  }
   const auto* bytes = static_cast<const char*>(address);
   char sink[kPageSize];
   while (size > 0) {
     const std::size_t chunk = size < kPageSize ? size : kPageSize;
-    const ssize_t written = write(probePipe[1], bytes, chunk);
-    if (written <= 0) {
+    iovec local{sink, chunk};
+    iovec remote{const_cast<char*>(bytes), chunk};
+    ssize_t copied = process_vm_readv(getpid(), &local, 1, &remote, 1, 0);
+    if (copied < 0 && (errno == ENOSYS || errno == EPERM)) {
+      copied = copyThroughPipe(bytes, chunk, sink);
+    }
+    if (copied <= 0) {
       return false;
     }
-    while (read(probePipe[0], sink, sizeof sink) > 0) {
-    }
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
+    bytes += copied;
+    size -= static_cast<std::size_t>(copied);
   }
   return true;
 }

@@ -283,20 +283,27 @@ bool applyRelocations(MappedModule& module, const ImageLayout& layout, std::uint
   if (layout.relocations.size == 0) {
     return true;
   }
+  // The walk ends at a zero block or where the directory's bytes are used up: linkers
+  // fill the directory to its last byte, with no zero block behind it. A block that runs
+  // past the directory ends it as a failure.
   std::uint8_t* codeBase = module.codeBase;
+  const std::uint64_t end = std::uint64_t{layout.relocations.virtualAddress} + layout.relocations.size;
   for (std::uint64_t block = layout.relocations.virtualAddress;;) {
-    if (!insideImage(layout, block, 4)) {
-      return false;  // the walk left the image without meeting a zero block
+    if (block == end) {
+      return true;
+    }
+    if (block + 4 > end || !insideImage(layout, block, 4)) {
+      return false;
     }
     const auto page = load<std::uint32_t>(codeBase + block);
     if (page == 0) {
       return true;
     }
-    if (!insideImage(layout, block, kRelocationBlockHeaderSize)) {
+    if (block + kRelocationBlockHeaderSize > end || !insideImage(layout, block, kRelocationBlockHeaderSize)) {
       return false;
     }
     const auto blockSize = load<std::uint32_t>(codeBase + block + 4);
-    if (blockSize < kRelocationBlockHeaderSize || !insideImage(layout, block, blockSize)) {
+    if (blockSize < kRelocationBlockHeaderSize || block + blockSize > end || !insideImage(layout, block, blockSize)) {
       return false;
     }
     const std::uint64_t entries = (blockSize - kRelocationBlockHeaderSize) / 2;
@@ -446,6 +453,7 @@ MappedModule* mapModule(std::span<const std::uint8_t> image) {
   if (!layout || !sectionsFit(image, *layout)) {
     return nullptr;
   }
+  // Address space at the preferred base, else anywhere; all of it committed and zero.
   const LoaderPlatform& platform = *loaderPlatform;
   void* preferred = reinterpret_cast<void*>(static_cast<std::uintptr_t>(layout->imageBase));
   void* reservation = platform.VirtualAlloc(preferred, layout->sizeOfImage, win32::kMemReserve, win32::kPageReadWrite);
@@ -466,6 +474,7 @@ MappedModule* mapModule(std::span<const std::uint8_t> image) {
     unmapModule(module);
     return nullptr;
   }
+  // The headers, copied, tell where the image now lies.
   std::memcpy(codeBase, image.data(), layout->sizeOfHeaders);
   module->headers = codeBase + layout->ntOffset;
   const auto base = reinterpret_cast<std::uintptr_t>(codeBase);
@@ -475,13 +484,17 @@ MappedModule* mapModule(std::span<const std::uint8_t> image) {
     store<std::uint32_t>(codeBase + layout->imageBaseOffset, static_cast<std::uint32_t>(base));
   }
 
+  // PE32 addresses wrap around at 32 bits.
   const std::uint64_t delta = layout->wide ? base - layout->imageBase
                                            : static_cast<std::uint32_t>(base - layout->imageBase);
-  if (!copySections(*module, *layout, image) || (delta != 0 && !applyRelocations(*module, *layout, delta)) || !resolveImports(*module, *layout)) {
+  if (!copySections(*module, *layout, image) || (delta != 0 && !applyRelocations(*module, *layout, delta)) ||
+      !resolveImports(*module, *layout)) {
     unmapModule(module);
     return nullptr;
   }
   protectSections(*module, *layout);
+
+  // The entry point may refuse the attach; then the mapping is undone without a detach.
   if (layout->addressOfEntryPoint == 0) {
     return module;
   }

@@ -4,6 +4,13 @@
 
 #include <cstdint>
 
+struct MappedModule;
+
+extern MappedModule* replayModule; // the component mapped now, or null
+extern void* playEntry;            // its playRIZUMusicMem, or null
+extern void* levelEntry;           // its getRIZUChannelVU, or null
+
+void initTunePlayer(); // no component mapped
 void startTune();  // plays tuneNumber
 void stopTune();
 void switchTune(); // stopTune, then startTune

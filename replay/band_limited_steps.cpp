@@ -12,6 +12,9 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kCutoff = 0.42;          // of the sample rate: 18.5 kHz
 constexpr float kHighPassPole = 0.99715f; // about 20 Hz at 44100 Hz
 
+// Four floats at once: the step's kernel is added four taps per instruction.
+typedef float Lanes __attribute__((vector_size(16)));
+
 // residualTable[phase][k]: the band-limited step minus the ideal step, at sample
 // k - kHalfWidth + 1 relative to the sample the step falls in, for a step `phase`/kPhases
 // of a sample late.
@@ -97,9 +100,17 @@ void addStep(Synth& synth, int64_t sample, int32_t fraction, int32_t delta) {
   const int64_t index = first - synth.bufferStart;
   if (first < synth.emitted || index + kWidth > kCapacity + kWidth) return; // caller's bug
   const float scale = static_cast<float>(delta);
+  const Lanes scales = {scale, scale, scale, scale};
   const float* table = residualTable[fraction];
   float* out = synth.residual + index;
-  for (int32_t k = 0; k < kWidth; ++k) out[k] += scale * table[k];
+  for (int32_t k = 0; k < kWidth; k += 4) {
+    Lanes sum;
+    Lanes step;
+    copyBytes(&sum, out + k, sizeof sum);
+    copyBytes(&step, table + k, sizeof step);
+    sum += step * scales;
+    copyBytes(out + k, &sum, sizeof sum);
+  }
   synth.stepAt[sample - synth.bufferStart + (fraction == 0 ? 0 : 1)] += delta;
 }
 

@@ -46,34 +46,41 @@ struct Cpu {
   uint32_t a[8];
   uint32_t usp, ssp;
   uint16_t sr;
-  uint32_t pc;  // address of the next word to prefetch (the executing opcode's + 4)
-  uint16_t ir;  // the opcode being executed
-  uint16_t irc; // the word after it, already fetched
-  int ipl;      // interrupt level the devices present, 0..7
-  bool halted;  // double fault: only a reset restarts the CPU
-  bool stopped; // STOP: idle until an interrupt above the mask
-  bool fault;   // the current instruction was aborted by a bus or address error
-  bool busErrorPending;
-  bool traceActive;  // trace was on at the start of the current instruction
-  bool inGroup0;     // a bus or address error is being stacked: another one halts
-  bool inException;  // processing an exception (the status word's I/N bit)
-  bool exceptionTaken;  // the current instruction raised an exception (no trace after it)
-  bool nmiTaken;        // level 7 is edge-triggered: taken once per rise
+  uint32_t pc;   // address of the next word to prefetch (the executing opcode's + 4)
+  uint16_t ir;   // prefetch queue: the opcode being executed ...
+  uint16_t irc;  // ... and the word after it
+  int ipl;       // interrupt level the devices present, 0..7
+  bool halted;   // double fault: only a reset restarts the CPU
+  bool stopped;  // STOP: idle until an interrupt above the mask
+  bool nmiTaken; // level 7 is edge-triggered: taken once per rise
+  bool busErrorPending;  // set by signalBusError during an access
+  // Per-instruction bookkeeping.
+  bool fault;                   // the instruction was aborted by a bus or address error
+  bool inGroup0;                // a bus or address error is being stacked: another halts
+  bool inException;             // processing an exception (the status word's I/N bit)
+  int exceptionTaken;           // vector of an exception the instruction raised, or 0
   uint32_t instructionAddress;  // address of the executing opcode
   int32_t faultPcOffset;        // a group-0 frame's PC, relative to pc at the fault
-  uint64_t cycles;   // total clock cycles run
+  uint64_t cycles;              // clock cycles run since init
   Bus bus;
 };
 
+// Zeroes the state (supervisor mode, mask 7) and attaches the bus; builds the decode
+// table on first use.
 void init(Cpu& cpu, const Bus& bus);
+// The RESET exception: SSP from address 0, PC from 4, supervisor mode, mask 7.
 void reset(Cpu& cpu);
+// Runs whole instructions until at least `cycles` clocks have elapsed; a stopped CPU
+// idles through the budget, a halted one returns at once. Returns the clocks used.
 int execute(Cpu& cpu, int cycles);
-// Runs exactly one instruction (with any exception it raises, and a pending interrupt or
-// trace taken before it); returns the cycles used.
+// One instruction, or one interrupt taken, or one idle slot while stopped; a trace
+// exception follows a traced instruction. Returns the clocks used.
 int step(Cpu& cpu);
-// Runs the opcode in IR alone: no interrupt or trace check around it (test vectors).
+// The opcode in IR alone, with no interrupt or trace check around it (for test vectors).
 int runInstruction(Cpu& cpu);
+// Interrupt level 0..7 from the devices; sampled between instructions.
 void setInterruptLevel(Cpu& cpu, int level);
+// Called by the bus during an access: that access becomes a bus error exception.
 void signalBusError(Cpu& cpu);
 bool isHalted(const Cpu& cpu);
 bool isStopped(const Cpu& cpu);
@@ -85,7 +92,7 @@ uint32_t userStackPointer(const Cpu& cpu);
 uint32_t supervisorStackPointer(const Cpu& cpu);
 void setUserStackPointer(Cpu& cpu, uint32_t value);
 void setSupervisorStackPointer(Cpu& cpu, uint32_t value);
-// Starts execution at `pc`: fills the prefetch queue from the bus (8 cycles), as a jump does.
+// Continues at `pc`: fills the prefetch queue from there (two reads, 8 clocks).
 void jumpTo(Cpu& cpu, uint32_t pc);
 
 }  // namespace m68k

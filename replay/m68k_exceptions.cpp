@@ -34,7 +34,7 @@ void raiseException(Cpu& cpu, int vector, int interruptLevel) {
   uint16_t oldSr = cpu.sr;
   uint32_t returnPc = cpu.pc;
   cpu.inException = true;
-  cpu.exceptionTaken = true;
+  cpu.exceptionTaken = vector;
   enterSupervisor(cpu);
   if (interruptLevel >= 0) cpu.sr = static_cast<uint16_t>((cpu.sr & ~0x0700) | (interruptLevel << 8));
   uint32_t sp = cpu.a[7] - 6;

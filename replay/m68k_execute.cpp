@@ -29,6 +29,8 @@ void buildDecodeTable() {
 // Interrupt processing: internal clocks and the acknowledge cycle, then the usual frame
 // with the mask raised to the level taken.
 void takeInterrupt(Cpu& cpu, int level) {
+  // Return to the opcode in IR, or after a STOP to the opcode after its immediate.
+  uint32_t returnPc = cpu.stopped ? cpu.pc : cpu.pc - 4;
   cpu.stopped = false;
   idle(cpu, 6);
   int vector = cpu.bus.acknowledge ? cpu.bus.acknowledge(cpu.bus.context, level) : kAutovector;
@@ -37,8 +39,29 @@ void takeInterrupt(Cpu& cpu, int level) {
   else if (vector < 0 || vector > 255) vector = kVectorUninitialised;
   idle(cpu, 8);
   cpu.fault = false;
-  cpu.pc -= 4;  // return to the opcode in IR
+  cpu.pc = returnPc;
   raiseException(cpu, vector, level);
+}
+
+// Level 7 cannot be masked but is taken once per rise.
+bool interruptPending(const Cpu& cpu) {
+  if (cpu.ipl == 7) return !cpu.nmiTaken;
+  return cpu.ipl > ((cpu.sr >> 8) & 7);
+}
+
+// Trace follows an instruction, and the traps an instruction raises, but not the other
+// exceptions.
+bool tracesAfter(int vector) {
+  return vector == 0 || vector == kVectorZeroDivide || vector == kVectorChk || vector == kVectorTrapv ||
+         (vector >= kVectorTrapBase && vector < kVectorTrapBase + 16);
+}
+
+M68K_INLINE void dispatch(Cpu& cpu) {
+  cpu.fault = false;
+  cpu.instructionAddress = cpu.pc - 4;
+  cpu.faultPcOffset = -2;
+  cpu.exceptionTaken = 0;
+  decodeTable[cpu.ir](cpu);
 }
 
 void takeTrace(Cpu& cpu) {
@@ -51,10 +74,19 @@ void takeTrace(Cpu& cpu) {
 
 void init(Cpu& cpu, const Bus& bus) {
   if (!decodeTableBuilt) buildDecodeTable();
-  Cpu zero{};
-  cpu = zero;
-  cpu.bus = bus;
+  for (uint32_t& reg : cpu.d) reg = 0;
+  for (uint32_t& reg : cpu.a) reg = 0;
+  cpu.usp = cpu.ssp = cpu.pc = 0;
   cpu.sr = kSupervisor | 0x0700;
+  cpu.ir = cpu.irc = 0;
+  cpu.ipl = 0;
+  cpu.halted = cpu.stopped = cpu.fault = cpu.busErrorPending = false;
+  cpu.inGroup0 = cpu.inException = cpu.nmiTaken = false;
+  cpu.exceptionTaken = 0;
+  cpu.instructionAddress = 0;
+  cpu.faultPcOffset = 0;
+  cpu.cycles = 0;
+  cpu.bus = bus;
 }
 
 void reset(Cpu& cpu) {
@@ -74,44 +106,44 @@ void reset(Cpu& cpu) {
 
 int runInstruction(Cpu& cpu) {
   uint64_t start = cpu.cycles;
-  cpu.fault = false;
-  cpu.instructionAddress = cpu.pc - 4;
-  cpu.faultPcOffset = -2;
-  cpu.exceptionTaken = false;
-  decodeTable[cpu.ir](cpu);
+  dispatch(cpu);
   return static_cast<int>(cpu.cycles - start);
 }
 
 int step(Cpu& cpu) {
   uint64_t start = cpu.cycles;
   if (cpu.halted) return 0;
-  int mask = (cpu.sr >> 8) & 7;
-  if (cpu.ipl > mask || cpu.ipl == 7) {
-    if (cpu.ipl != 7 || !cpu.nmiTaken) {
-      cpu.nmiTaken = cpu.ipl == 7;
-      takeInterrupt(cpu, cpu.ipl);
-      return static_cast<int>(cpu.cycles - start);
-    }
+  if (interruptPending(cpu)) {
+    cpu.nmiTaken = cpu.ipl == 7;
+    takeInterrupt(cpu, cpu.ipl);
+    return static_cast<int>(cpu.cycles - start);
   }
   if (cpu.stopped) {
     idle(cpu, 4);
     return static_cast<int>(cpu.cycles - start);
   }
-  cpu.traceActive = (cpu.sr & kTrace) != 0;
-  runInstruction(cpu);
-  if (cpu.traceActive && !cpu.fault && !cpu.exceptionTaken && !cpu.halted) takeTrace(cpu);
+  bool traced = (cpu.sr & kTrace) != 0;  // T as the instruction starts
+  dispatch(cpu);
+  if (traced && !cpu.fault && !cpu.halted && tracesAfter(cpu.exceptionTaken)) takeTrace(cpu);
   return static_cast<int>(cpu.cycles - start);
 }
 
 int execute(Cpu& cpu, int cycles) {
   uint64_t start = cpu.cycles;
   uint64_t end = start + static_cast<uint64_t>(cycles > 0 ? cycles : 0);
-  while (cpu.cycles < end && !cpu.halted) {
-    if (cpu.stopped && cpu.ipl <= ((cpu.sr >> 8) & 7) && cpu.ipl != 7) {
-      cpu.cycles = end;  // idle until an interrupt
-      break;
+  while (cpu.cycles < end) {
+    // The common case runs the instruction directly; anything unusual goes through step().
+    if (cpu.ipl > ((cpu.sr >> 8) & 7) || cpu.ipl == 7 || cpu.stopped || cpu.halted || (cpu.sr & kTrace))
+        [[unlikely]] {
+      if (cpu.halted) break;
+      if (cpu.stopped && !interruptPending(cpu)) {
+        cpu.cycles = end;  // idle until an interrupt
+        break;
+      }
+      step(cpu);
+      continue;
     }
-    step(cpu);
+    dispatch(cpu);
   }
   return static_cast<int>(cpu.cycles - start);
 }

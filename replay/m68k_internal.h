@@ -5,6 +5,9 @@
 
 #include "replay/m68k_cpu.h"
 
+// The bus cycles and operand helpers sit on every instruction's path: keep them inline.
+#define M68K_INLINE inline __attribute__((always_inline))
+
 namespace m68k {
 
 // Effective-address modes, with mode 7 split by its register field.
@@ -66,14 +69,14 @@ void installSystem(Handler* table);
 void installMultiply(Handler* table);
 void installMoveMultiple(Handler* table);
 
-inline bool isSupervisor(const Cpu& cpu) { return (cpu.sr & kSupervisor) != 0; }
-inline int dataSpace(const Cpu& cpu) { return isSupervisor(cpu) ? 5 : 1; }
-inline int programSpace(const Cpu& cpu) { return isSupervisor(cpu) ? 6 : 2; }
+M68K_INLINE bool isSupervisor(const Cpu& cpu) { return (cpu.sr & kSupervisor) != 0; }
+M68K_INLINE int dataSpace(const Cpu& cpu) { return isSupervisor(cpu) ? 5 : 1; }
+M68K_INLINE int programSpace(const Cpu& cpu) { return isSupervisor(cpu) ? 6 : 2; }
 
-inline void idle(Cpu& cpu, int cycles) { cpu.cycles += static_cast<uint64_t>(cycles); }
+M68K_INLINE void idle(Cpu& cpu, int cycles) { cpu.cycles += static_cast<uint64_t>(cycles); }
 
 // Checks the bus error line after an access; true when the access faulted.
-inline bool busFaulted(Cpu& cpu, uint32_t address, int access, bool program) {
+M68K_INLINE bool busFaulted(Cpu& cpu, uint32_t address, int access, bool program) {
   if (!cpu.busErrorPending) [[likely]]
     return false;
   cpu.busErrorPending = false;
@@ -82,14 +85,14 @@ inline bool busFaulted(Cpu& cpu, uint32_t address, int access, bool program) {
 }
 
 // Bus cycles. Each takes four clocks; a fault aborts the instruction (cpu.fault).
-inline uint8_t readByte(Cpu& cpu, uint32_t address) {
+M68K_INLINE uint8_t readByte(Cpu& cpu, uint32_t address) {
   cpu.cycles += 4;
   uint8_t value = cpu.bus.read8(cpu.bus.context, address & 0xFFFFFF);
   if (busFaulted(cpu, address, kRead, false)) return 0;
   return value;
 }
 
-inline uint16_t readWord(Cpu& cpu, uint32_t address, bool program = false) {
+M68K_INLINE uint16_t readWord(Cpu& cpu, uint32_t address, bool program = false) {
   if (address & 1) [[unlikely]] {
     raiseGroup0(cpu, kVectorAddressError, address, kRead, program);
     return 0;
@@ -100,20 +103,20 @@ inline uint16_t readWord(Cpu& cpu, uint32_t address, bool program = false) {
   return value;
 }
 
-inline uint32_t readLong(Cpu& cpu, uint32_t address, bool program = false) {
+M68K_INLINE uint32_t readLong(Cpu& cpu, uint32_t address, bool program = false) {
   uint32_t high = readWord(cpu, address, program);
   if (cpu.fault) return 0;
   uint32_t low = readWord(cpu, address + 2, program);
   return (high << 16) | low;
 }
 
-inline void writeByte(Cpu& cpu, uint32_t address, uint8_t value) {
+M68K_INLINE void writeByte(Cpu& cpu, uint32_t address, uint8_t value) {
   cpu.cycles += 4;
   cpu.bus.write8(cpu.bus.context, address & 0xFFFFFF, value);
   busFaulted(cpu, address, kWrite, false);
 }
 
-inline void writeWord(Cpu& cpu, uint32_t address, uint16_t value) {
+M68K_INLINE void writeWord(Cpu& cpu, uint32_t address, uint16_t value) {
   if (address & 1) [[unlikely]] {
     raiseGroup0(cpu, kVectorAddressError, address, kWrite, false);
     return;
@@ -123,7 +126,7 @@ inline void writeWord(Cpu& cpu, uint32_t address, uint16_t value) {
   busFaulted(cpu, address, kWrite, false);
 }
 
-inline void writeLong(Cpu& cpu, uint32_t address, uint32_t value) {
+M68K_INLINE void writeLong(Cpu& cpu, uint32_t address, uint32_t value) {
   writeWord(cpu, address, static_cast<uint16_t>(value >> 16));
   if (cpu.fault) return;
   writeWord(cpu, address + 2, static_cast<uint16_t>(value));
@@ -131,7 +134,7 @@ inline void writeLong(Cpu& cpu, uint32_t address, uint32_t value) {
 
 // Prefetch queue: IR is the executing opcode, IRC the word after it, pc the next fetch.
 // Consumes IRC as an extension word and refills it.
-inline uint16_t fetchWord(Cpu& cpu) {
+M68K_INLINE uint16_t fetchWord(Cpu& cpu) {
   uint16_t word = cpu.irc;
   uint16_t next = readWord(cpu, cpu.pc, true);
   if (cpu.fault) return 0;
@@ -140,7 +143,7 @@ inline uint16_t fetchWord(Cpu& cpu) {
   return word;
 }
 
-inline uint32_t fetchLong(Cpu& cpu) {
+M68K_INLINE uint32_t fetchLong(Cpu& cpu) {
   uint32_t high = fetchWord(cpu);
   if (cpu.fault) return 0;
   return (high << 16) | fetchWord(cpu);
@@ -148,7 +151,7 @@ inline uint32_t fetchLong(Cpu& cpu) {
 
 // The last bus cycle of most instructions: the next opcode moves into IR and the word
 // after it is fetched.
-inline void prefetchNext(Cpu& cpu) {
+M68K_INLINE void prefetchNext(Cpu& cpu) {
   uint16_t opcode = cpu.irc;
   uint16_t next = readWord(cpu, cpu.pc, true);
   if (cpu.fault) return;
@@ -158,7 +161,7 @@ inline void prefetchNext(Cpu& cpu) {
 }
 
 // Refills both words from pc (jumps, exceptions).
-inline void fillPrefetch(Cpu& cpu) {
+M68K_INLINE void fillPrefetch(Cpu& cpu) {
   uint16_t opcode = readWord(cpu, cpu.pc, true);
   if (cpu.fault) return;
   cpu.ir = opcode;
@@ -171,7 +174,7 @@ inline void fillPrefetch(Cpu& cpu) {
 
 // Continues at `target`: fetches IR and IRC from there. A fault on the fetch shows
 // `framePc` in its frame.
-inline void jumpWithFrame(Cpu& cpu, uint32_t target, uint32_t framePc) {
+M68K_INLINE void jumpWithFrame(Cpu& cpu, uint32_t target, uint32_t framePc) {
   cpu.faultPcOffset = static_cast<int32_t>(framePc - target);
   cpu.pc = target;
   fillPrefetch(cpu);
@@ -194,13 +197,13 @@ constexpr int32_t signExtend(uint32_t value) {
 }
 
 template <int Size>
-inline void setDataReg(Cpu& cpu, int reg, uint32_t value) {
+M68K_INLINE void setDataReg(Cpu& cpu, int reg, uint32_t value) {
   if constexpr (Size == 4) cpu.d[reg] = value;
   else cpu.d[reg] = (cpu.d[reg] & ~sizeMask<Size>()) | (value & sizeMask<Size>());
 }
 
 // The brief extension word of (d8,An,Xn) and (d8,PC,Xn).
-inline uint32_t indexOffset(const Cpu& cpu, uint16_t extension) {
+M68K_INLINE uint32_t indexOffset(const Cpu& cpu, uint16_t extension) {
   uint32_t index = (extension & 0x8000) ? cpu.a[(extension >> 12) & 7] : cpu.d[(extension >> 12) & 7];
   if (!(extension & 0x0800)) index = static_cast<uint32_t>(static_cast<int16_t>(index));
   return index + static_cast<uint32_t>(static_cast<int8_t>(extension));
@@ -215,7 +218,7 @@ constexpr uint32_t stepFor(int reg) {
 // and spends the address calculation's internal clocks (the -(An) gap only when
 // `preDecGap`). Returns 0 with cpu.fault set when a fetch faulted.
 template <int M, int Size, bool preDecGap = true>
-inline uint32_t effectiveAddress(Cpu& cpu, int reg) {
+M68K_INLINE uint32_t effectiveAddress(Cpu& cpu, int reg) {
   if constexpr (M == kIndirect) {
     return cpu.a[reg];
   } else if constexpr (M == kPostInc) {
@@ -254,26 +257,26 @@ inline uint32_t effectiveAddress(Cpu& cpu, int reg) {
 
 // The deferred (An)+ step of a long access, once the access has gone through.
 template <int M, int Size>
-inline void postIncrementLong(Cpu& cpu, int reg) {
+M68K_INLINE void postIncrementLong(Cpu& cpu, int reg) {
   if constexpr (M == kPostInc && Size == 4) cpu.a[reg] += 4;
 }
 
 template <int Size>
-inline uint32_t readSized(Cpu& cpu, uint32_t address, bool program = false) {
+M68K_INLINE uint32_t readSized(Cpu& cpu, uint32_t address, bool program = false) {
   if constexpr (Size == 1) return readByte(cpu, address);
   else if constexpr (Size == 2) return readWord(cpu, address, program);
   else return readLong(cpu, address, program);
 }
 
 template <int Size>
-inline void writeSized(Cpu& cpu, uint32_t address, uint32_t value) {
+M68K_INLINE void writeSized(Cpu& cpu, uint32_t address, uint32_t value) {
   if constexpr (Size == 1) writeByte(cpu, address, static_cast<uint8_t>(value));
   else if constexpr (Size == 2) writeWord(cpu, address, static_cast<uint16_t>(value));
   else writeLong(cpu, address, value);
 }
 
 template <int Size>
-inline uint32_t fetchImmediate(Cpu& cpu) {
+M68K_INLINE uint32_t fetchImmediate(Cpu& cpu) {
   if constexpr (Size == 4) return fetchLong(cpu);
   else return fetchWord(cpu) & sizeMask<Size>();
 }
@@ -290,7 +293,7 @@ constexpr int32_t readLag() {
 }
 
 template <int M, int Size>
-inline uint32_t readOperand(Cpu& cpu, int reg) {
+M68K_INLINE uint32_t readOperand(Cpu& cpu, int reg) {
   if constexpr (M == kDataReg) return cpu.d[reg] & sizeMask<Size>();
   else if constexpr (M == kAddrReg) return cpu.a[reg] & sizeMask<Size>();
   else if constexpr (M == kImmediate) return fetchImmediate<Size>(cpu);
@@ -306,11 +309,11 @@ inline uint32_t readOperand(Cpu& cpu, int reg) {
 
 // Condition codes.
 template <int Size>
-inline bool isNegative(uint32_t value) { return (value & signBit<Size>()) != 0; }
+M68K_INLINE bool isNegative(uint32_t value) { return (value & signBit<Size>()) != 0; }
 
 // N and Z from a result, V and C cleared; X kept.
 template <int Size>
-inline void setLogicFlags(Cpu& cpu, uint32_t result) {
+M68K_INLINE void setLogicFlags(Cpu& cpu, uint32_t result) {
   uint16_t sr = cpu.sr & ~(kFlagN | kFlagZ | kFlagV | kFlagC);
   if (isNegative<Size>(result)) sr |= kFlagN;
   if ((result & sizeMask<Size>()) == 0) sr |= kFlagZ;
@@ -318,7 +321,7 @@ inline void setLogicFlags(Cpu& cpu, uint32_t result) {
 }
 
 template <int Size>
-inline uint32_t addWithFlags(Cpu& cpu, uint32_t dst, uint32_t src, uint32_t extend, bool withX) {
+M68K_INLINE uint32_t addWithFlags(Cpu& cpu, uint32_t dst, uint32_t src, uint32_t extend, bool withX) {
   uint32_t result = (dst + src + extend) & sizeMask<Size>();
   bool carry = ((src & dst) | (~result & (src | dst))) & signBit<Size>();
   bool overflow = ((src ^ result) & (dst ^ result)) & signBit<Size>();
@@ -336,7 +339,7 @@ inline uint32_t addWithFlags(Cpu& cpu, uint32_t dst, uint32_t src, uint32_t exte
 }
 
 template <int Size>
-inline uint32_t subWithFlags(Cpu& cpu, uint32_t dst, uint32_t src, uint32_t extend, bool withX) {
+M68K_INLINE uint32_t subWithFlags(Cpu& cpu, uint32_t dst, uint32_t src, uint32_t extend, bool withX) {
   uint32_t result = (dst - src - extend) & sizeMask<Size>();
   bool borrow = ((src & ~dst) | (result & ~dst) | (src & result)) & signBit<Size>();
   bool overflow = ((src ^ dst) & (result ^ dst)) & signBit<Size>();
@@ -355,14 +358,14 @@ inline uint32_t subWithFlags(Cpu& cpu, uint32_t dst, uint32_t src, uint32_t exte
 
 // CMP: like SUB, but X is kept.
 template <int Size>
-inline void compareWithFlags(Cpu& cpu, uint32_t dst, uint32_t src) {
+M68K_INLINE void compareWithFlags(Cpu& cpu, uint32_t dst, uint32_t src) {
   uint16_t x = cpu.sr & kFlagX;
   subWithFlags<Size>(cpu, dst, src, 0, false);
   cpu.sr = (cpu.sr & ~kFlagX) | x;
 }
 
 // The 16 conditions of Bcc, DBcc and Scc.
-inline bool testCondition(uint16_t sr, int condition) {
+M68K_INLINE bool testCondition(uint16_t sr, int condition) {
   bool c = sr & kFlagC, v = sr & kFlagV, z = sr & kFlagZ, n = sr & kFlagN;
   switch (condition) {
     case 0: return true;

@@ -76,11 +76,13 @@ void opExtendedMemory(Cpu& cpu) {
 template <int Size>
 void opCmpm(Cpu& cpu) {
   int ry = cpu.ir & 7, rx = (cpu.ir >> 9) & 7;
-  uint32_t srcAddress = effectiveAddress<kPostInc, Size>(cpu, ry);
+  // The source register steps by a word before each word read.
+  uint32_t srcAddress = cpu.a[ry];
+  cpu.a[ry] += Size == 4 ? 2 : stepFor<Size>(ry);
   cpu.faultPcOffset = 0;
   uint32_t src = readSized<Size>(cpu, srcAddress);
   if (cpu.fault) return;
-  postIncrementLong<kPostInc, Size>(cpu, ry);
+  if constexpr (Size == 4) cpu.a[ry] += 2;
   uint32_t dst = readSized<Size>(cpu, cpu.a[rx]);
   if (cpu.fault) return;
   cpu.a[rx] += stepFor<Size>(rx);

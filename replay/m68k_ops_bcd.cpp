@@ -20,22 +20,20 @@ uint32_t setBcdFlags(Cpu& cpu, uint32_t result, bool carry, bool overflow) {
 uint32_t addDecimal(Cpu& cpu, uint32_t dst, uint32_t src) {
   uint32_t x = (cpu.sr & kFlagX) ? 1 : 0;
   uint32_t binary = dst + src + x;
-  uint32_t correction = ((dst & 0x0F) + (src & 0x0F) + x > 9) ? 0x06 : 0;
-  bool carry = binary + correction > 0x99 || binary > 0x99;
-  if (carry) correction |= 0x60;
-  uint32_t result = binary + correction;
+  uint32_t result = binary + (((dst & 0x0F) + (src & 0x0F) + x > 9) ? 0x06 : 0);
+  bool carry = result > 0x9F;
+  if (carry) result += 0x60;
   return setBcdFlags(cpu, result, carry, (~binary & result & 0x80) != 0);
 }
 
 uint32_t subtractDecimal(Cpu& cpu, uint32_t dst, uint32_t src) {
   uint32_t x = (cpu.sr & kFlagX) ? 1 : 0;
   uint32_t binary = dst - src - x;
-  uint32_t correction = ((dst & 0x0F) < (src & 0x0F) + x) ? 0x06 : 0;
+  uint32_t result = binary - (((dst & 0x0F) < (src & 0x0F) + x) ? 0x06 : 0);
   bool carry = dst < src + x;
-  if (carry) correction |= 0x60;
-  uint32_t result = binary - correction;
-  if (binary - (correction & 0x06) > 0xFF && !(carry)) carry = (correction & 0x06) && (binary & 0xFF) < 6;
-  return setBcdFlags(cpu, result, carry || (result & 0x100) != 0, (binary & ~result & 0x80) != 0);
+  if (carry) result -= 0x60;
+  carry = carry || result > 0xFF;
+  return setBcdFlags(cpu, result, carry, (binary & ~result & 0x80) != 0);
 }
 
 template <bool Add>

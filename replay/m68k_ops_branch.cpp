@@ -62,13 +62,15 @@ void opDbcc(Cpu& cpu) {
   }
   int reg = cpu.ir & 7;
   uint16_t counter = static_cast<uint16_t>(cpu.d[reg] - 1);
-  setDataReg<2>(cpu, reg, counter);
   idle(cpu, 2);
   uint32_t target = cpu.instructionAddress + 2 + static_cast<uint32_t>(static_cast<int16_t>(cpu.irc));
   if (counter != 0xFFFF) {
+    // A fault on the branch target leaves the counter as it was.
     jumpWithFrame(cpu, target, cpu.instructionAddress + 4);
+    if (!cpu.fault) setDataReg<2>(cpu, reg, counter);
     return;
   }
+  setDataReg<2>(cpu, reg, counter);
   // Expired: the branch target is fetched and discarded.
   cpu.faultPcOffset = 0;
   readWord(cpu, target, true);

@@ -6,11 +6,29 @@ namespace m68k {
 namespace {
 
 // A group-0 frame's PC when the destination write of a MOVE faults.
-template <int Src, int Dst>
+template <int Dst>
 constexpr int32_t moveWriteLag() {
-  int32_t lag = (Dst == kIndirect || Dst == kPostInc) ? 0 : -2;
-  if (isProgramMode(Src)) lag -= 2;
-  return lag;
+  return (Dst == kIndirect || Dst == kPostInc) ? 0 : -2;
+}
+
+// A long write that faults shows the flags as far as they were worked out. After a
+// memory source: N and Z of the high word, V and C cleared. After a register source:
+// nothing yet for (An) and (An)+, N and Z with an extension word, V and C cleared as
+// well with an absolute address.
+template <int Src, int Dst>
+void setPartialLongFlags(Cpu& cpu, uint32_t value) {
+  constexpr bool memorySource = Src >= kIndirect && Src <= kPcIndex;
+  if constexpr (!memorySource && (Dst == kIndirect || Dst == kPostInc)) return;
+  uint16_t cleared = kFlagN | kFlagZ;
+  if constexpr (memorySource || Dst == kAbsShort || Dst == kAbsLong) cleared |= kFlagV | kFlagC;
+  // With (An), (An)+, and (xxx).l after a memory source, the low word has been tested at
+  // that point, else the high word.
+  constexpr bool lowWord = Dst == kIndirect || Dst == kPostInc || (memorySource && Dst == kAbsLong);
+  uint16_t word = static_cast<uint16_t>(lowWord ? value : value >> 16);
+  uint16_t sr = cpu.sr & ~cleared;
+  if (word & 0x8000) sr |= kFlagN;
+  if (word == 0) sr |= kFlagZ;
+  cpu.sr = sr;
 }
 
 template <int Src, int Dst, int Size>
@@ -36,7 +54,7 @@ void opMove(Cpu& cpu) {
     if (cpu.fault) return;
     uint16_t next = cpu.ir;
     cpu.ir = opcode;
-    cpu.faultPcOffset = moveWriteLag<Src, Dst>();
+    cpu.faultPcOffset = moveWriteLag<Dst>();
     writeWord(cpu, address + 2, static_cast<uint16_t>(value));
     if (cpu.fault) return;
     cpu.a[reg] = address;
@@ -47,15 +65,29 @@ void opMove(Cpu& cpu) {
     setLogicFlags<Size>(cpu, value);
     prefetchNext(cpu);
     if (cpu.fault) return;
-    cpu.faultPcOffset = moveWriteLag<Src, Dst>();
+    cpu.faultPcOffset = moveWriteLag<Dst>();
     writeSized<Size>(cpu, address, value);
+  } else if constexpr (Dst == kAbsLong && Src >= kIndirect && Src <= kPcIndex) {
+    // After a memory source the address's low word is fetched only after the write.
+    uint32_t high = fetchWord(cpu);
+    if (cpu.fault) return;
+    uint32_t address = (high << 16) | cpu.irc;
+    if constexpr (Size == 4) setPartialLongFlags<Src, Dst>(cpu, value);
+    else setLogicFlags<Size>(cpu, value);
+    cpu.faultPcOffset = moveWriteLag<Dst>();
+    writeSized<Size>(cpu, address, value);
+    if (cpu.fault) return;
+    setLogicFlags<Size>(cpu, value);
+    fetchWord(cpu);
+    if (cpu.fault) return;
+    prefetchNext(cpu);
   } else if constexpr (Dst <= kAbsLong) {
     // (An)+ steps only once the write has gone through.
     uint32_t address = effectiveAddress<Dst == kPostInc ? kIndirect : Dst, Size, false>(cpu, reg);
     if (cpu.fault) return;
-    // A long write that faults leaves the flags as they were.
-    if constexpr (Size != 4) setLogicFlags<Size>(cpu, value);
-    cpu.faultPcOffset = moveWriteLag<Src, Dst>();
+    if constexpr (Size == 4) setPartialLongFlags<Src, Dst>(cpu, value);
+    else setLogicFlags<Size>(cpu, value);
+    cpu.faultPcOffset = moveWriteLag<Dst>();
     writeSized<Size>(cpu, address, value);
     if (cpu.fault) return;
     if constexpr (Dst == kPostInc) cpu.a[reg] += stepFor<Size>(reg);

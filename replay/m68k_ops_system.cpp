@@ -37,7 +37,10 @@ void opChk(Cpu& cpu) {
     if (value == 0) cpu.sr |= kFlagZ;
     if (value < 0 || value > bound) {
       if (value < 0) cpu.sr |= kFlagN;
-      idle(cpu, value < 0 ? 10 : 8);
+      // The upper bound is tested first, by the sign of bound - Dn; a negative Dn that
+      // passes it costs two more clocks.
+      bool aboveBound = static_cast<int16_t>(bound - value) < 0;
+      idle(cpu, !aboveBound && value < 0 ? 10 : 8);
       cpu.pc -= 2;
       raiseException(cpu, kVectorChk);
       return;
@@ -52,9 +55,9 @@ void opStop(Cpu& cpu) {
     privilegeViolation(cpu);
     return;
   }
-  uint16_t sr = cpu.irc;
-  setSr(cpu, sr);
-  prefetchNext(cpu);
+  // The queue keeps STOP and its immediate; the word after them is read and dropped.
+  setSr(cpu, cpu.irc);
+  readWord(cpu, cpu.pc, true);
   if (cpu.fault) return;
   cpu.stopped = true;
 }
@@ -124,8 +127,7 @@ void opLink(Cpu& cpu) {
   int reg = cpu.ir & 7;
   int16_t displacement = static_cast<int16_t>(fetchWord(cpu));
   if (cpu.fault) return;
-  uint32_t value = reg == 7 ? cpu.a[7] - 4 : cpu.a[reg];
-  pushLongHighFirst(cpu, value);
+  pushLongHighFirst(cpu, cpu.a[reg]);
   if (cpu.fault) return;
   cpu.a[reg] = cpu.a[7];
   cpu.a[7] += static_cast<uint32_t>(displacement);
@@ -135,7 +137,7 @@ void opLink(Cpu& cpu) {
 void opUnlk(Cpu& cpu) {
   int reg = cpu.ir & 7;
   uint32_t sp = cpu.a[reg];
-  cpu.a[7] = sp;
+  cpu.faultPcOffset = 0;
   uint32_t value = readLong(cpu, sp);
   if (cpu.fault) return;
   cpu.a[7] = sp + 4;

@@ -16,7 +16,6 @@ namespace {
 
 constexpr uint8_t kRegisterMasks[16] = {0xFF, 0x0F, 0xFF, 0x0F, 0xFF, 0x0F, 0x1F, 0xFF,
                                         0x1F, 0x1F, 0x1F, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF};
-constexpr uint32_t kNever = 0xFFFFFFFFu;
 constexpr uint64_t kDigiWindow = kTickRate / 50; // a level written this recently still sounds
 constexpr float kUnitsToSample = 1.0f;
 
@@ -101,14 +100,17 @@ uint64_t advanceCounter(uint32_t& count, uint32_t period, uint64_t ticks) {
   return 1 + rest / period;
 }
 
-uint32_t ticksToFire(uint32_t count, uint32_t period) {
-  return count >= period ? 1 : period - count;
+// The same for a counter stepped to its next event at most: true when it fired.
+bool stepCounter(uint32_t& count, uint32_t period, uint32_t ticks) {
+  if (count >= period) count = period - 1;
+  count += ticks;
+  if (count < period) return false;
+  count = 0;
+  return true;
 }
 
-uint32_t amplitudeStep(const Chip& chip, int32_t voice) {
-  const uint8_t amplitude = chip.registers[8 + voice];
-  if (amplitude & 0x10) return chip.envelopeLevel;
-  return 2u * amplitude + 1;
+uint32_t ticksToFire(uint32_t count, uint32_t period) {
+  return count >= period ? 1 : period - count;
 }
 
 bool toneEnabled(const Chip& chip, int32_t voice) {
@@ -123,19 +125,38 @@ bool voiceAudible(const Chip& chip, int32_t voice) {
   return (chip.registers[8 + voice] & 0x1F) != 0;
 }
 
-int32_t mixedOutput(const Chip& chip) {
+// What each voice's mixer and level registers make of it, gathered once per run.
+struct VoiceSetup {
+  uint8_t toneOff[kVoices];
+  uint8_t noiseOff[kVoices];
+  uint8_t followsEnvelope[kVoices];
+  int32_t fixedLevel[kVoices];
+};
+
+VoiceSetup voiceSetup(const Chip& chip) {
+  VoiceSetup setup;
+  for (int32_t voice = 0; voice < kVoices; ++voice) {
+    setup.toneOff[voice] = !toneEnabled(chip, voice);
+    setup.noiseOff[voice] = !noiseEnabled(chip, voice);
+    setup.followsEnvelope[voice] = (chip.registers[8 + voice] & 0x10) != 0;
+    setup.fixedLevel[voice] = levelCurve[2 * (chip.registers[8 + voice] & 0x0F) + 1];
+  }
+  return setup;
+}
+
+int32_t mixedOutput(const Chip& chip, const VoiceSetup& setup) {
   int32_t sum = 0;
   for (int32_t voice = 0; voice < kVoices; ++voice) {
-    const bool gate = (chip.toneHigh[voice] || !toneEnabled(chip, voice)) &&
-                      (chip.noiseHigh || !noiseEnabled(chip, voice));
-    if (gate) sum += levelCurve[amplitudeStep(chip, voice)];
+    const bool gate = (chip.toneHigh[voice] | setup.toneOff[voice]) & (chip.noiseHigh | setup.noiseOff[voice]);
+    const int32_t level = setup.followsEnvelope[voice] ? levelCurve[chip.envelopeLevel] : setup.fixedLevel[voice];
+    sum += gate ? level : 0;
   }
   return sum;
 }
 
 // Adds the change of the mixed output, if any, as a step at the current time.
-void emitOutput(Chip& chip) {
-  const int32_t output = mixedOutput(chip);
+void emitOutput(Chip& chip, const VoiceSetup& setup) {
+  const int32_t output = mixedOutput(chip, setup);
   if (output == chip.output) return;
   const uint64_t position = chip.tick * blep::kSampleRate;
   const uint64_t sample = position / kTickRate;
@@ -167,44 +188,74 @@ void initChip(Chip& chip) {
   chip.noiseShift = 1;
   blep::initSynth(chip.synth);
   updateEnvelopeLevel(chip);
-  chip.output = mixedOutput(chip);
+  chip.output = mixedOutput(chip, voiceSetup(chip));
 }
 
 void runUntil(Chip& chip, uint64_t tick) {
+  if (tick <= chip.tick) return;
+  // Generators that can change the output are stepped from event to event; the others
+  // are brought up to date once at the end. Registers do not change in between.
+  const uint64_t begin = chip.tick;
+  uint32_t tonePeriods[kVoices];
+  bool toneLive[kVoices];
+  for (int32_t voice = 0; voice < kVoices; ++voice) {
+    tonePeriods[voice] = tonePeriod(chip, voice);
+    toneLive[voice] = toneEnabled(chip, voice) && voiceAudible(chip, voice);
+  }
+  const uint32_t noiseTicks = noisePeriod(chip);
+  const uint32_t envelopeTicks = envelopePeriod(chip);
+  const bool noiseLive = noiseMatters(chip);
+  const bool envelopeFollowed = envelopeMatters(chip);
+  bool envelopeLive = envelopeFollowed && !envelopeHolding(chip);
+  const VoiceSetup setup = voiceSetup(chip);
+
   while (chip.tick < tick) {
-    // Generators that cannot change the output are advanced in one go; the rest stop the
-    // span at their next event.
-    bool toneMatters[kVoices];
-    const bool noise = noiseMatters(chip);
-    const bool envelope = envelopeMatters(chip) && !envelopeHolding(chip);
     const uint64_t left = tick - chip.tick;
     uint32_t span = left > 0x10000000u ? 0x10000000u : static_cast<uint32_t>(left);
     for (int32_t voice = 0; voice < kVoices; ++voice) {
-      toneMatters[voice] = toneEnabled(chip, voice) && voiceAudible(chip, voice);
-      if (toneMatters[voice]) {
-        const uint32_t next = ticksToFire(chip.toneCount[voice], tonePeriod(chip, voice));
-        span = next < span ? next : span;
-      }
-    }
-    if (noise) {
-      const uint32_t next = ticksToFire(chip.noiseCount, noisePeriod(chip));
+      if (!toneLive[voice]) continue;
+      const uint32_t next = ticksToFire(chip.toneCount[voice], tonePeriods[voice]);
       span = next < span ? next : span;
     }
-    if (envelope) {
-      const uint32_t next = ticksToFire(chip.envelopeCount, envelopePeriod(chip));
+    if (noiseLive) {
+      const uint32_t next = ticksToFire(chip.noiseCount, noiseTicks);
+      span = next < span ? next : span;
+    }
+    if (envelopeLive) {
+      const uint32_t next = ticksToFire(chip.envelopeCount, envelopeTicks);
       span = next < span ? next : span;
     }
 
     chip.tick += span;
+    bool changed = false;
     for (int32_t voice = 0; voice < kVoices; ++voice) {
-      const uint64_t edges = advanceCounter(chip.toneCount[voice], tonePeriod(chip, voice), span);
-      chip.toneHigh[voice] = static_cast<uint8_t>(chip.toneHigh[voice] ^ (edges & 1));
+      if (toneLive[voice] && stepCounter(chip.toneCount[voice], tonePeriods[voice], span)) {
+        chip.toneHigh[voice] ^= 1;
+        changed = true;
+      }
     }
-    const uint64_t shifts = advanceCounter(chip.noiseCount, noisePeriod(chip), span);
-    if (noise && shifts) stepNoise(chip);
-    const uint64_t steps = advanceCounter(chip.envelopeCount, envelopePeriod(chip), span);
+    if (noiseLive && stepCounter(chip.noiseCount, noiseTicks, span)) {
+      stepNoise(chip);
+      changed = true;
+    }
+    if (envelopeLive && stepCounter(chip.envelopeCount, envelopeTicks, span)) {
+      stepEnvelope(chip, 1);
+      envelopeLive = !envelopeHolding(chip);
+      changed = true;
+    }
+    if (changed) emitOutput(chip, setup);
+  }
+
+  const uint64_t elapsed = tick - begin;
+  for (int32_t voice = 0; voice < kVoices; ++voice) {
+    if (toneLive[voice]) continue;
+    const uint64_t edges = advanceCounter(chip.toneCount[voice], tonePeriods[voice], elapsed);
+    chip.toneHigh[voice] = static_cast<uint8_t>(chip.toneHigh[voice] ^ (edges & 1));
+  }
+  if (!noiseLive) advanceCounter(chip.noiseCount, noiseTicks, elapsed);
+  if (!envelopeFollowed) {
+    const uint64_t steps = advanceCounter(chip.envelopeCount, envelopeTicks, elapsed);
     if (steps) stepEnvelope(chip, steps);
-    emitOutput(chip);
   }
 }
 
@@ -230,7 +281,7 @@ void setRegister(Chip& chip, uint32_t index, uint8_t value) {
     updateEnvelopeLevel(chip);
   }
   if (index >= 8 && index <= 10) chip.lastLevelWrite[index - 8] = chip.tick;
-  emitOutput(chip);
+  emitOutput(chip, voiceSetup(chip));
 }
 
 int32_t voiceLevel(const Chip& chip, int32_t voice) {

@@ -7,7 +7,7 @@ packages=(
   cmake make g++ pkg-config
   libsdl2-dev libmodplug-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
-  g++-mingw-w64-x86-64
+  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   binutils-m68k-linux-gnu python3
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick

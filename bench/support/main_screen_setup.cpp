@@ -15,14 +15,7 @@ constexpr std::uint32_t kPageDelayPassed = 3001;
 }  // namespace
 
 void openMainScreen() {
-  headlessReset();
-  initServices();
-  examineDesktops();
-  initDisplay();
-  initQuads();
-  initKeyboard();
-  openMainWindow(1, 0, 0, 640, 480, "", kWindowBorderless | kWindowCentred);
-  openScreenInWindow(windowHandle(1), 0, 0, 640, 480, 0, 0, 0);
+  headlessStartServices();
   buildScenerySprites();
   buildRoleFont();
   buildPageStrips();

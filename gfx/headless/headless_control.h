@@ -15,8 +15,11 @@ struct HeadlessProcessEnd {
   int exitCode;
 };
 
+// A stepped clock moves only when told or when the frame pacing waits, by exactly the
+// wait; read 65536 times in a row without moving, it moves by 1 ms, so that a loop that
+// waits on tickCount without presenting frames still ends.
 enum class HeadlessClock {
-  stepped,  // moves only when told or when the frame pacing waits, by exactly the wait
+  stepped,
   realtime, // follows the wall clock
 };
 
@@ -76,6 +79,7 @@ int headlessPendingWindowEvents();
 
 // Sound: what each output device name has played so far, 16-bit stereo interleaved, in
 // step with the clock (silence where the queue ran dry); read it while no player runs.
+// The reference holds until the next headlessReset.
 // When unavailable, no output opens.
 const std::vector<std::int16_t>& headlessSoundRecording(const char* deviceName);
 void headlessSetSoundAvailable(bool available);

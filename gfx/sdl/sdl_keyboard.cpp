@@ -5,8 +5,7 @@
 #include <array>
 
 #include "gfx/platform.h"
-
-bool platformKeyboardFocused();
+#include "gfx/sdl/sdl_keys.h"
 
 namespace {
 
@@ -54,6 +53,15 @@ constexpr ScancodeMapping kScancodeMap[] = {
 };
 
 }  // namespace
+
+int setOneCodeOf(SDL_Scancode scancode) {
+  for (const ScancodeMapping& mapping : kScancodeMap) {
+    if (mapping.scancode == scancode) {
+      return mapping.setOne;
+    }
+  }
+  return 0;
+}
 
 bool platformReadKeys(KeyStates& keys) {
   keys.fill(false);

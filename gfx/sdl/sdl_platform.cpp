@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "gfx/platform.h"
+#include "gfx/sdl/sdl_keys.h"
 
 namespace {
 

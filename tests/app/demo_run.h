@@ -4,6 +4,7 @@
 
 #include "app/shell.h"
 #include "gfx/headless/headless_control.h"
+#include "shell_fixture.h"
 
 struct RunResult {
   int exitCode = -1;
@@ -32,6 +33,7 @@ RunResult runWithKeys(Hold hold, bool reset = true) {
   } catch (const HeadlessProcessEnd& end) {
     result.exitCode = end.exitCode;
   }
+  stopTuneIfPlaying();
   result.frames = headlessPresentedFrames();
   return result;
 }

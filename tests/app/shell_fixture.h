@@ -8,6 +8,15 @@
 #include "app/shell.h"
 #include "gfx/headless/headless_control.h"
 #include "gfx/services.h"
+#include "music/tune_player.h"
+
+// A run that ends by shutdown leaves its tune playing, as the demo does; a test ends it so
+// that no player thread outlives the test.
+inline void stopTuneIfPlaying() {
+  if (replayModule != nullptr) {
+    stopTune();
+  }
+}
 
 class ShellTest : public ::testing::Test {
 protected:
@@ -23,5 +32,8 @@ protected:
     ASSERT_NE(openMainWindow(1, 0, 0, 640, 480, "", kWindowBorderless | kWindowCentred), 0);
     ASSERT_NE(openScreenInWindow(windowHandle(1), 0, 0, 640, 480, 0, 0, 0), 0);
   }
-  void TearDown() override { releaseServices(); }
+  void TearDown() override {
+    stopTuneIfPlaying();
+    releaseServices();
+  }
 };

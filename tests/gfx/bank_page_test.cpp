@@ -51,4 +51,16 @@ TEST_F(BankPage, SceneryFromTheEmbeddedPictures) {
   for (SpriteNo quad : {skyQuad, landscapeQuad, grassQuad1, grassQuad2, grassQuad3}) {
     EXPECT_TRUE(quadExists(quad)) << "quad " << quad;
   }
+  // Every strip exists; those above the first text line are wholly transparent.
+  buildPageStrips();
+  for (SpriteNo n = 0; n < 126; ++n) {
+    ASSERT_EQ(spriteWidth(n), 640) << "strip " << n;
+  }
+  for (SpriteNo n = 0; n < 8; ++n) {
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        ASSERT_TRUE(spritePixelTransparent(n, x, y)) << "strip " << n << " at " << x << "," << y;
+      }
+    }
+  }
 }

@@ -60,3 +60,13 @@ TEST_F(DocumentFont, EachNumberShowsItsCell) {
     }
   }
 }
+
+// The cells the line's map uses for blanks, and those of q and x, hold no ink.
+TEST_F(DocumentFont, BlankGlyphsHoldNoInk) {
+  for (const SpriteNo quad : {4016, 4023, 4040, 4050}) {
+    int ink = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) ink += spritePixel(quad, x, y) != 0 ? 1 : 0;
+    EXPECT_EQ(ink, 0) << quad;
+  }
+}

@@ -47,12 +47,12 @@ TEST_F(ModulePlayer, StopEndsThePlayingThread) {
   startModule(1);
   EXPECT_EQ(threadCount(), loaded + 1);
   startModule(1);  // a second start replaces the thread, it does not add one
-  EXPECT_EQ(threadCount(), loaded + 1);
+  EXPECT_EQ(settledThreadCount(loaded + 1), loaded + 1);
   stopModule(1);
-  EXPECT_LE(threadCount(), loaded);
+  EXPECT_LE(settledThreadCount(loaded), loaded);
   stopModule(1);  // stopping a stopped module is harmless
   releaseModules();
-  EXPECT_EQ(threadCount(), before);
+  EXPECT_EQ(settledThreadCount(before), before);
 }
 
 TEST_F(ModulePlayer, ReleaseStopsWhatPlays) {
@@ -61,7 +61,7 @@ TEST_F(ModulePlayer, ReleaseStopsWhatPlays) {
   ASSERT_NE(loadTracker(2), 0);
   startModule(1);
   releaseModules();
-  EXPECT_EQ(threadCount(), before);
+  EXPECT_EQ(settledThreadCount(before), before);
   startModule(1);  // gone: nothing starts
   EXPECT_EQ(threadCount(), before);
 }
@@ -76,13 +76,13 @@ TEST_F(ModulePlayer, RefusesWhatIsNoModuleAndKeepsNothing) {
   EXPECT_EQ(moduleFromMemory(-1, module.data(), static_cast<std::uint32_t>(module.size())), 0);
   startModule(1);
   stopModule(1);
-  EXPECT_EQ(threadCount(), before);
+  EXPECT_EQ(settledThreadCount(before), before);
 
   // A failed load over a loaded number leaves that number empty too.
   ASSERT_NE(loadTracker(3), 0);
   EXPECT_EQ(moduleFromMemory(3, zeros.data(), static_cast<std::uint32_t>(zeros.size())), 0);
   startModule(3);
-  EXPECT_EQ(threadCount(), before);
+  EXPECT_EQ(settledThreadCount(before), before);
 }
 
 // The output plays in step with the headless clock: sound is there from the first
@@ -105,5 +105,5 @@ TEST_F(ModulePlayer, WithoutASoundDeviceItPlaysIntoTheVoid) {
   startModule(1);
   EXPECT_EQ(threadCount(), before + 1);
   stopModule(1);
-  EXPECT_EQ(threadCount(), before);
+  EXPECT_EQ(settledThreadCount(before), before);
 }

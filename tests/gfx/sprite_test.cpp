@@ -52,6 +52,10 @@ TEST(Sprites, ClipLimitsTheShownPart) {
   EXPECT_EQ(spriteWidth(sprite), 640);
   setSpriteClip(sprite, -1, 0, 10, 99);
   EXPECT_EQ(spriteWidth(sprite), 10);
+  EXPECT_EQ(spriteClip(sprite).h, 16);
+  setSpriteClip(sprite, 0, -16, 640, 144); // a negative start is cut to row 0
+  EXPECT_EQ(spriteClip(sprite).y, 0);
+  EXPECT_EQ(spriteClip(sprite).h, 16);
   setSpriteClip(sprite, 700, 0, 10, 16);
   EXPECT_EQ(spriteWidth(sprite), 0);
   EXPECT_EQ(spriteWidth(777), 0);

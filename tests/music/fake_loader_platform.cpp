@@ -200,6 +200,10 @@ bool fakeFreeLibrary(void* handle) {
 
 bool fakeIsBadReadPtr(const void* address, std::size_t size) {
   record(PlatformOperation::readCheck, address, size, 0);
+  const auto start = reinterpret_cast<std::uintptr_t>(address);
+  if (fakePlatform.unreadableAddress - start < size) {
+    return true;
+  }
   std::size_t first = 0;
   std::size_t last = 0;
   const int index = reservedPages(address, size, first, last);
@@ -239,6 +243,12 @@ void initFakeLoaderPlatform() {
   }
   fakePlatform = FakePlatformState{};
   loaderPlatform = &fakeLoaderPlatform;
+}
+
+void initSamplePlatform() {
+  initFakeLoaderPlatform();
+  fakePlatform.libraries = {{"first.dll", {{"alpha", kFunctionAlpha}}, {{7, kFunctionSeven}}},
+                            {"second.dll", {{"beta", kFunctionBeta}}, {}}};
 }
 
 std::uintptr_t fakeSlotBase(int slot) { return reinterpret_cast<std::uintptr_t>(slotArena()) + slot * kFakeSlotSize; }

@@ -34,6 +34,7 @@ struct FakePlatformState {
   std::vector<std::uintptr_t> takenAddresses;  // reservations wanted there fail
   std::int32_t attachResult = 1;
   bool failCommits = false;
+  std::uintptr_t unreadableAddress = 0;  // a read check that covers it answers "bad"
   int libraryLoads = 0;  // loads not yet freed
   int reservations = 0;  // reservations not yet released
 };
@@ -44,8 +45,16 @@ constexpr std::size_t kFakeSlotSize = 1u << 20;
 extern FakePlatformState fakePlatform;
 extern const LoaderPlatform fakeLoaderPlatform;
 
+// What the sample image (sampleImageSpec) imports: first.dll's alpha and ordinal 7,
+// second.dll's beta.
+constexpr std::uintptr_t kFunctionAlpha = 0x7100;
+constexpr std::uintptr_t kFunctionSeven = 0x7207;
+constexpr std::uintptr_t kFunctionBeta = 0x7300;
+
 // Clears the state and puts the fake in place of the loader's platform.
 void initFakeLoaderPlatform();
+// The same, with the libraries that the sample image imports.
+void initSamplePlatform();
 std::uintptr_t fakeSlotBase(int slot);
 // The calls of one kind, in order.
 std::vector<PlatformCall> fakeCalls(PlatformOperation operation);

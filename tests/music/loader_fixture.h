@@ -1,5 +1,5 @@
-// The loader tests' common start: the fake platform with the libraries that the sample
-// image imports, and a fixture run once per image format that checks nothing is left held.
+// The loader tests' common fixture: run once per image format, it checks that the loader
+// gave back everything it took.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,17 +7,6 @@
 #include "fake_loader_platform.h"
 #include "music/module_loader.h"
 #include "pe_image_builder.h"
-
-constexpr std::uintptr_t kFunctionAlpha = 0x7100;
-constexpr std::uintptr_t kFunctionSeven = 0x7207;
-constexpr std::uintptr_t kFunctionBeta = 0x7300;
-
-// The fake platform, holding the functions that sampleImageSpec imports.
-inline void initSamplePlatform() {
-  initFakeLoaderPlatform();
-  fakePlatform.libraries = {{"first.dll", {{"alpha", kFunctionAlpha}}, {{7, kFunctionSeven}}},
-                            {"second.dll", {{"beta", kFunctionBeta}}, {}}};
-}
 
 // Parameter: true for PE32+, false for PE32.
 class LoaderFormatTest : public testing::TestWithParam<bool> {

@@ -1,6 +1,7 @@
 // Import binding on the recording fake: functions by name and by ordinal in both formats,
-// with and without a separate name table, and a missing library or function undoing the
-// whole mapping with the libraries released in load order.
+// with and without a separate name table, the walk ending at an unreadable descriptor, and
+// a missing library or function undoing the whole mapping with the libraries released in
+// load order.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -66,6 +67,16 @@ TEST_P(LoaderImports, UndoesTheMappingWhenAnImportIsMissing) {
     EXPECT_EQ(fakePlatform.reservations, 0);
     EXPECT_EQ(fakePlatform.libraryLoads, 0);
   }
+}
+
+TEST_P(LoaderImports, EndsTheWalkAtADescriptorThatCannotBeRead) {
+  const PeImage image = buildPeImage(spec);
+  fakePlatform.unreadableAddress = fakeSlotBase(0) + image.importRva + 20 + 19;  // the second one's last byte
+  MappedModule* module = mapModule(image.bytes);
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(module->libraryCount, 1);
+  EXPECT_EQ(pointerAt(module, image.addressTables[0][1]), kFunctionSeven);
+  unmapModule(module);
 }
 
 TEST(LoaderImportsPe32, RefusesAnAddressThatDoesNotFitItsThunk) {

@@ -69,6 +69,23 @@ TEST_P(LoaderMapping, RelocatesEveryPointerWhenThePreferredBaseIsTaken) {
   unmapModule(module);
 }
 
+TEST_P(LoaderMapping, RelocatesWhenTheBlocksFillTheDirectoryToTheImageEnd) {
+  // Linkers fill the relocation directory to its last byte; here it also ends the image,
+  // so no zero block follows it and the walk must end with the directory.
+  fakePlatform.takenAddresses = {fakeSlotBase(0)};
+  PeImageSpec filled = spec;
+  while (filled.relocations.size() < 2044) {  // one block of 8 + 2044 * 2 = 4096 bytes
+    filled.relocations.push_back({0x1040, kRelAbsolute});
+  }
+  const PeImage image = buildPeImage(filled);
+  ASSERT_EQ(image.sizeOfImage, image.relocationRva + 0x1000);
+  MappedModule* module = mapModule(image.bytes);
+  ASSERT_NE(module, nullptr);
+  const std::uint64_t delta = fakeSlotBase(1) - fakeSlotBase(0);
+  EXPECT_EQ(pointerAt(module, 0x1010), spec.imageBase + 0x2010 + delta);
+  unmapModule(module);
+}
+
 TEST_P(LoaderMapping, SkipsTheStepsOfAbsentDirectories) {
   fakePlatform.takenAddresses = {fakeSlotBase(0)};
   spec.imports.clear();

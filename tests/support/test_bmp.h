@@ -24,23 +24,23 @@ inline Colour distinctColour(int i) {
 // An 8-bit BMP of w x h whose pixel (x, y) is palette entry index(x, y).
 inline std::vector<std::uint8_t> makeBmp8(int w, int h, const std::vector<Colour>& palette,
                                           const std::function<int(int x, int y)>& index) {
-  BmpSpec spec;
-  spec.width = w;
-  spec.height = h;
-  spec.bitsPerPixel = 8;
-  spec.palette.clear();
+  BmpSpec layout;
+  layout.width = w;
+  layout.height = h;
+  layout.bitsPerPixel = 8;
+  layout.palette.clear();
   for (const Colour c : palette) {
     // The builder takes 0x00RRGGBB.
-    spec.palette.push_back((c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu));
+    layout.palette.push_back((c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu));
   }
-  spec.indices.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  layout.indices.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      spec.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
+      layout.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
           static_cast<std::uint8_t>(index(x, y));
     }
   }
-  return buildBmp(spec);
+  return buildBmp(layout);
 }
 
 // The palette of distinctColour, with chosen entries replaced.

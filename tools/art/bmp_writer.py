@@ -53,7 +53,3 @@ def bmpBytes(image, bitsPerPixel, palette):
     assert len(data) == bmpFileSize(width, height, bitsPerPixel)
     return data
 
-
-def writeBmp(path, image, bitsPerPixel, palette):
-    with open(path, "wb") as file:
-        file.write(bmpBytes(image, bitsPerPixel, palette))

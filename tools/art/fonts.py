@@ -3,7 +3,7 @@ document fonts. Each cell holds one glyph at the place its scroller looks for it
 
 from PIL import Image, ImageChops
 
-from pixel_font import GLYPH_ROWS, drawPixelGlyph, glyphPixels, strokeMask
+from pixel_font import drawPixelGlyph, glyphPixels, strokeMask
 
 BIG_FONT_CHARACTERS = set("!\"%'()+,-./0123456789:;=?ABCDEFGHIJKLMNOPQRSTUVWXYZ")
 # The 16-pixel fonts stretch the 5 x 7 glyphs three times across and twice down, so each
@@ -47,8 +47,10 @@ def makeBigFontPicture():
     for cell in range(70):
         character = chr(32 + cell)
         if character in BIG_FONT_CHARACTERS:
-            mask = strokeMask(character, 54, 46, 10)
-            image.paste(1, (64 * (cell % 10) + 5, 48 * (cell // 10) + 1), mask)
+            # Bold strokes with a thin inline left open, so the scenery glints through.
+            place = (64 * (cell % 10) + 4, 48 * (cell // 10) + 1)
+            image.paste(1, place, strokeMask(character, 56, 46, 13))
+            image.paste(0, place, strokeMask(character, 56, 46, 13, pen=2))
     return image, 4, [(255, 255, 255), (0, 0, 0)]
 
 

@@ -2,10 +2,22 @@
 """Makes every embedded picture and text under assets/data/. Running it again gives the
 same bytes: all randomness is seeded and nothing depends on the clock.
 
-Usage: tools/art/generate.py [output folder]   (default: assets/data)"""
+Usage: tools/art/generate.py [output folder]   (default: assets/data)
+       tools/art/generate.py --check [folder]  compares instead of writing: exit 0 when
+       every item matches, 1 when one differs, 77 when Pillow or NumPy is missing."""
 
 import os
 import sys
+
+SKIPPED = 77
+try:
+    import numpy  # noqa: F401  (the winged figure needs it)
+    import PIL  # noqa: F401
+except ImportError:
+    if "--check" in sys.argv:
+        print("Pillow or NumPy is not installed: the check is skipped")
+        sys.exit(SKIPPED)
+    raise
 
 import fonts
 import logo
@@ -14,7 +26,7 @@ import scenery
 import screens
 import texts
 import winged_figure
-from bmp_writer import writeBmp
+from bmp_writer import bmpBytes
 
 PICTURES = {
     "menuPagePicture": menu_page.makeMenuPagePicture,
@@ -45,19 +57,43 @@ TEXTS = {
 }
 
 
-def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    output = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "assets", "data")
-    os.makedirs(output, exist_ok=True)
+def itemBytes():
+    """Every item's file name and bytes."""
     for name, make in PICTURES.items():
         image, bitsPerPixel, palette = make()
-        writeBmp(os.path.join(output, name + ".bmp"), image, bitsPerPixel, palette)
+        yield name + ".bmp", bmpBytes(image, bitsPerPixel, palette)
     for name, make in TEXTS.items():
         text = make()
         if not all(32 <= ord(c) <= 126 or c == "\n" for c in text):
             raise ValueError(f"{name} holds a character outside printable ASCII")
-        with open(os.path.join(output, name + ".txt"), "w", encoding="ascii", newline="") as file:
-            file.write(text)
+        yield name + ".txt", text.encode("ascii")
+
+
+def readOrNone(path):
+    if not os.path.exists(path):
+        return None
+    with open(path, "rb") as file:
+        return file.read()
+
+
+def main():
+    arguments = [argument for argument in sys.argv[1:] if argument != "--check"]
+    check = len(arguments) < len(sys.argv) - 1
+    here = os.path.dirname(os.path.abspath(__file__))
+    folder = arguments[0] if arguments else os.path.join(here, "..", "..", "assets", "data")
+    os.makedirs(folder, exist_ok=True)
+    stale = []
+    for file, data in itemBytes():
+        path = os.path.join(folder, file)
+        if check:
+            if readOrNone(path) != data:
+                stale.append(file)
+        else:
+            with open(path, "wb") as out:
+                out.write(data)
+    if stale:
+        print("differ from what the generators make:", " ".join(stale))
+        sys.exit(1)
 
 
 if __name__ == "__main__":

@@ -24,7 +24,7 @@ def makeLogoPicture():
     left, right = 8, width - 8 - EXTRUSION
     for index, character in enumerate(LOGO_NAME):
         x = left + round(index * (right - left - glyphWidth) / (count - 1))
-        face.paste(255, (x, LETTER_TOP), strokeMask(character, glyphWidth, LETTER_HEIGHT, 11, 7))
+        face.paste(255, (x, LETTER_TOP), strokeMask(character, glyphWidth, LETTER_HEIGHT, 9, 7))
     image = Image.new("P", (width, height), 0)
     # The extrusion: copies of the face stepped down and right, darkest furthest back.
     for depth in range(EXTRUSION, 0, -1):

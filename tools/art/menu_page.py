@@ -23,7 +23,7 @@ def makeMenuPagePicture():
         if len(line) > 51:
             raise ValueError(f"menu page line too long: {line!r}")
         top = FIRST_LINE_TOP + LINE_PITCH * index + INK_OFFSET
-        # Descenders are cut at the cap height so each line keeps to its own 16 rows.
+        # Glyphs keep to the cap height so each line stays within its own 16 rows.
         drawPixelText(image, LEFT_MARGIN, top, line, 1, rows=CAP_HEIGHT)
     ImageDraw.Draw(image).line([(0, WHITE_ROW), (639, WHITE_ROW)], fill=2)
     return image, 4, [MAGENTA, (0, 0, 0), (255, 255, 255)]

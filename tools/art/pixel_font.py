@@ -61,7 +61,7 @@ GLYPH_ROWS = {
     "T": ["#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."],
     "U": ["#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
     "V": ["#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."],
-    "W": ["#...#", "#...#", "#...#", "#.#.#", "#.#.#", "#.#.#", ".#.#."],
+    "W": ["#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"],
     "X": ["#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"],
     "Y": ["#...#", "#...#", "#...#", ".#.#.", "..#..", "..#..", "..#.."],
     "Z": ["#####", "....#", "...#.", "..#..", ".#...", "#....", "#####"],
@@ -115,13 +115,14 @@ def glyphPixels(character):
 
 
 def drawPixelGlyph(image, left, top, character, colour, scaleX=2, scaleY=2, rows=GLYPH_HEIGHT):
-    """Draws the first `rows` rows of a glyph as scaled blocks into an indexed image."""
+    """Draws a glyph as scaled blocks into an indexed image, kept within `rows` glyph rows:
+    a glyph that reaches below them (a comma's tail) is lifted to fit."""
     draw = ImageDraw.Draw(image)
-    for x, y in glyphPixels(character):
-        if y >= rows:
-            continue
+    pixels = glyphPixels(character)
+    lift = max([0] + [y + 1 - rows for _, y in pixels])
+    for x, y in pixels:
         x0 = left + x * scaleX
-        y0 = top + y * scaleY
+        y0 = top + (y - lift) * scaleY
         draw.rectangle([x0, y0, x0 + scaleX - 1, y0 + scaleY - 1], fill=colour)
 
 
@@ -137,19 +138,22 @@ def pixelTextWidth(text, scaleX=2, advance=None):
     return len(text) * step - (step - GLYPH_WIDTH * scaleX) if text else 0
 
 
-def strokeMask(character, width, height, stroke, boxRows=GLYPH_HEIGHT, supersample=4):
+def strokeMask(character, width, height, stroke, boxRows=GLYPH_HEIGHT, supersample=4, pen=None):
     """Renders a glyph as smooth round-ended strokes joining its ink pixels, fitted to
     width x height, which holds boxRows glyph rows (7 for capitals only, 8 with the
-    descender row). Returns an 'L' Pillow image of 0 and 255."""
+    descender row). The strokes are laid out for `stroke` and drawn `pen` wide (the same
+    by default; a thinner pen traces the middle of the strokes). Returns an 'L' Pillow
+    image of 0 and 255."""
     big = Image.new("L", (width * supersample, height * supersample), 0)
     draw = ImageDraw.Draw(big)
-    radius = stroke * supersample / 2
-    spanX = (width * supersample - 2 * radius) / (GLYPH_WIDTH - 1)
-    spanY = (height * supersample - 2 * radius) / (boxRows - 1)
+    layout = stroke * supersample / 2
+    radius = (pen if pen is not None else stroke) * supersample / 2
+    spanX = (width * supersample - 2 * layout) / (GLYPH_WIDTH - 1)
+    spanY = (height * supersample - 2 * layout) / (boxRows - 1)
     ink = set(glyphPixels(character))
 
     def centre(x, y):
-        return (radius + x * spanX, radius + y * spanY)
+        return (layout + x * spanX, layout + y * spanY)
 
     for x, y in ink:
         cx, cy = centre(x, y)

@@ -14,9 +14,12 @@ SKY_PALETTE = [
     (165, 66, 206), (198, 74, 214),                     # 7-8 magentas
     (222, 115, 222), (239, 165, 231), (255, 206, 239),  # 9-11 pinks to pale pink
 ]
-# The horizon bands from the top down: palette index and height, thinning towards the
-# horizon the way a copper gradient does.
-SKY_BANDS = [(5, 22), (6, 20), (7, 18), (8, 16), (9, 14), (10, 12), (11, 30)]
+# The horizon gradient from the top down: blue, purples, magentas, pinks; the rows where
+# it starts, and how it thins towards the horizon (a power below 1 crowds the bands low).
+SKY_GRADIENT = [0, 5, 6, 7, 8, 9, 10, 11]
+GRADIENT_TOP = 120
+GRADIENT_POWER = 0.75
+BAYER = [[0, 8, 2, 10], [12, 4, 14, 6], [3, 11, 1, 9], [15, 7, 13, 5]]
 GRASS_PALETTES = {
     1: [(0, 165, 0), (0, 99, 0), (0, 132, 0), (0, 198, 0), (0, 231, 0)],
     2: [(0, 198, 0), (0, 165, 0), (0, 231, 0)],
@@ -28,6 +31,8 @@ LANDSCAPE_PALETTE = [
     (0, 165, 0), (0, 132, 0), (0, 99, 0),                          # 5-7 ground greens
 ]
 WIDTH = 640
+# The sky stops 136 rows into the landscape, so the ground must be whole from there down.
+GROUND_TOP = 131
 
 
 def wrappedPolygon(draw, points, colour):
@@ -54,23 +59,22 @@ def drawCloud(draw, rng, cx, cy, size):
 
 def makeSkyPicture():
     image = Image.new("P", (639, 281), 0)
+    steps = len(SKY_GRADIENT) - 1
+    for y in range(GRADIENT_TOP, 281):
+        t = ((y - GRADIENT_TOP) / (280 - GRADIENT_TOP)) ** GRADIENT_POWER
+        for x in range(639):
+            # Ordered dithering between neighbouring colours keeps the bands soft.
+            level = min(steps, int(t * steps + BAYER[y % 4][x % 4] / 16.0))
+            image.putpixel((x, y), SKY_GRADIENT[level])
     draw = ImageDraw.Draw(image)
     rng = random.Random(53)
-    for cx, cy, size in [(70, 34, 17), (250, 22, 12), (420, 52, 20), (585, 26, 13), (160, 96, 11),
-                         (330, 118, 9), (520, 110, 12), (40, 140, 8), (610, 150, 7)]:
+    for cx, cy, size in [(70, 34, 19), (250, 20, 13), (430, 50, 22), (590, 28, 14), (160, 92, 12),
+                         (330, 108, 10), (525, 104, 13), (40, 128, 8), (612, 140, 8)]:
         drawCloud(draw, rng, cx, cy, size)
-    y = 281 - sum(height for _, height in SKY_BANDS)
-    previous = 0
-    for colour, height in SKY_BANDS:
-        draw.rectangle([0, y, 638, y + height - 1], fill=colour)
-        # A dithered seam: two rows of checkerboard between neighbouring bands.
-        for x in range(639):
-            if (x + y) % 2 == 0:
-                image.putpixel((x, y), previous)
-            if (x + y) % 4 == 0:
-                image.putpixel((x, y + 1), previous)
-        previous = colour
-        y += height
+    # Long thin streaks of cloud lit pink from below, low over the horizon.
+    for cx, cy, length in [(120, 176, 90), (380, 168, 130), (560, 190, 70), (250, 205, 110), (40, 222, 60)]:
+        draw.ellipse([cx - length, cy - 2, cx + length, cy + 2], fill=10)
+        draw.ellipse([cx - length * 0.8, cy - 3, cx + length * 0.7, cy + 1], fill=11)
     return image, 4, SKY_PALETTE
 
 
@@ -78,24 +82,28 @@ def makeGrassPicture(number):
     palette = GRASS_PALETTES[number]
     image = Image.new("P", (WIDTH, 12), 0)
     rng = random.Random(100 + number)
-    light = {1: 3, 2: 2, 3: 0}[number]
+    light = {1: 3, 2: 2, 3: 1}[number]
     lighter = {1: 4, 2: 2, 3: 0}[number]
-    dark = {1: 2, 2: 1, 3: 1}[number]
-    darker = {1: 1, 2: 1, 3: 2}[number]
+    dark = {1: 2, 2: 1, 3: 2}[number]
+    darker = {1: 1, 2: 1, 3: 1}[number]
     for x in range(WIDTH):
         for y in range(12):
             if rng.random() < 0.18:
                 image.putpixel((x, y), dark if rng.random() < 0.7 else darker)
-    # Blades: short upright strokes, lit at the tip, each with a shadow beside it.
-    for _ in range(150 + 40 * number):
+    # Tufts: three blades leaning apart from one root, lit at the tips, each with a
+    # shadow at its side; x wraps, so the strip repeats seamlessly.
+    for _ in range(70 + 20 * number):
         x = rng.randrange(WIDTH)
-        length = rng.randint(3, 9)
-        base = rng.randint(6, 11)
-        for step in range(length):
-            y = base - step
-            if 0 <= y < 12:
-                image.putpixel((x, y), lighter if step >= length - 2 else light)
-                image.putpixel(((x + 1) % WIDTH, y), dark)
+        base = rng.randint(8, 13)
+        for lean in (-0.45, 0.0, 0.45):
+            length = rng.randint(4, 10)
+            for step in range(length):
+                y = base - step
+                if not 0 <= y < 12:
+                    continue
+                px = (x + round(lean * step + rng.uniform(-0.3, 0.3))) % WIDTH
+                image.putpixel((px, y), lighter if step >= length - 2 else light)
+                image.putpixel(((px + 1) % WIDTH, y), dark)
     return image, 4, palette
 
 
@@ -108,9 +116,11 @@ def drawPinnacle(draw, rng, centre, base, height, width):
     for i in range(steps + 1):
         t = i / steps
         y = top + t * height
-        half = width / 2 * (0.35 + 0.65 * math.sqrt(t)) + rng.uniform(-2, 2)
-        leftEdge.append((centre - half, y))
-        rightEdge.append((centre + half + rng.uniform(0, 3), y))
+        # Weathered edges: a slow bulge along the column plus a little grit.
+        bulge = 3.5 * math.sin(t * math.pi * 3 + centre)
+        half = width / 2 * (0.35 + 0.65 * math.sqrt(t)) + rng.uniform(-2.5, 2.5)
+        leftEdge.append((centre - half + bulge, y))
+        rightEdge.append((centre + half + bulge * 0.6 + rng.uniform(0, 4), y))
     outline = [(centre + rng.uniform(-2, 2), top - 6)] + rightEdge + list(reversed(leftEdge))
     wrappedPolygon(draw, outline, 3)
     lit = [(centre, top - 5)] + [(centre - 0.15 * (centre - x), y) for x, y in leftEdge] + list(reversed(leftEdge))
@@ -133,17 +143,24 @@ def makeLandscapePicture():
     image = Image.new("P", (WIDTH, 162), 0)
     draw = ImageDraw.Draw(image)
     rng = random.Random(162)
-    for centre, height, width in [(40, 96, 46), (118, 140, 60), (205, 78, 40), (262, 120, 52),
-                                  (350, 150, 64), (430, 88, 44), (500, 128, 56), (585, 104, 48)]:
-        drawPinnacle(draw, rng, centre, 152, height, width)
+    for centre, height, width in [(40, 90, 46), (118, 128, 60), (205, 70, 40), (262, 110, 52),
+                                  (350, 134, 64), (430, 80, 44), (500, 118, 56), (585, 96, 48)]:
+        drawPinnacle(draw, rng, centre, GROUND_TOP + 8, height, width)
+    # Boulders at the feet of the columns.
+    for _ in range(14):
+        x, r = rng.randrange(WIDTH), rng.uniform(4, 9)
+        for shift in (-WIDTH, 0, WIDTH):
+            draw.ellipse([x - r * 1.5 + shift, GROUND_TOP + 6 - r, x + r * 1.5 + shift, GROUND_TOP + 6 + r * 0.6], fill=3)
+            draw.ellipse([x - r * 1.3 + shift, GROUND_TOP + 6 - r, x + r * 0.4 + shift, GROUND_TOP + 6 - r * 0.2], fill=2)
+            draw.ellipse([x - r * 1.1 + shift, GROUND_TOP + 7 - r, x - r * 0.3 + shift, GROUND_TOP + 5 - r * 0.5], fill=1)
     # The green ground: a wavy top edge over darker rows, repeating across the seam.
     for x in range(WIDTH):
-        edge = 146 + round(2.5 * math.sin(2 * math.pi * x / 80) + 1.5 * math.sin(2 * math.pi * x / 32))
+        edge = GROUND_TOP + round(2.5 * math.sin(2 * math.pi * x / 80) + 1.5 * math.sin(2 * math.pi * x / 32))
         for y in range(edge, 162):
-            colour = 5 if y < edge + 3 else (6 if y < 156 else 7)
+            colour = 5 if y < edge + 3 else (6 if y < 152 else 7)
             image.putpixel((x, y), colour)
-    for _ in range(500):
-        x, y = rng.randrange(WIDTH), rng.randint(150, 161)
+    for _ in range(1400):
+        x, y = rng.randrange(WIDTH), rng.randint(GROUND_TOP, 161)
         if image.getpixel((x, y)) != 0:
             image.putpixel((x, y), rng.choice([5, 6, 7]))
     return image, 4, LANDSCAPE_PALETTE

@@ -12,12 +12,13 @@ CAPTION_GREY = (231, 231, 231)
 
 # Start screen lines as (left, top, right, bottom) picture boxes.
 START_LINES = [
-    ("BRINEMARK", (87, 59, 530, 90), 9),
+    ("BRINEMARK", (87, 59, 530, 90), 11),
     ("CD# 53", (215, 139, 402, 166), 7),
     ("PRESS F1 FOR FULL SCREEN", (103, 219, 514, 246), 4),
     ("PRESS F2 FOR A WINDOW", (135, 299, 482, 326), 4),
 ]
 CREDIT_TOP = 453
+BOOT_PITCH = 14
 # The credit line, each glyph's left origin chosen so that it covers its fill point
 # (screen x - 16, y) while the letters stay evenly spaced and apart.
 CREDIT_GLYPHS = [
@@ -44,6 +45,11 @@ def makeStartScreenPicture():
     image = blankPicture(640, 480)
     for text, box, stroke in START_LINES:
         strokeLine(image, box, text, 1, stroke)
+    # Thin slits across the title let the star field glint through its letters.
+    left, top, right, bottom = START_LINES[0][1]
+    draw = ImageDraw.Draw(image)
+    for y in range(top + 5, bottom - 2, 5):
+        draw.line([(left, y), (right, y)], fill=0)
     for (character, left), (screenX, y) in zip(CREDIT_GLYPHS, CREDIT_FILL_POINTS):
         drawJoinedGlyph(image, left, CREDIT_TOP, character, 1)
         assert image.getpixel((screenX - 16, y)) == 1, f"credit glyph {character} misses its fill point"
@@ -56,14 +62,16 @@ def makeBootScreenPicture():
     heading = "BRINEMARK BOOT SECTOR  -  DISK CD# 53"
     drawPixelText(image, 16, 12, heading, 1)
     draw.rectangle([16, 32, 16 + pixelTextWidth(heading) - 1, 33], fill=1)
-    pixelLineCentred(image, 320, 180, "This disk is clean. No virus lives here.", 1)
-    pixelLineCentred(image, 320, 204, "Keep it write-protected and it stays that way.", 1)
+    for top, line in ((170, "This disk is clean. No virus lives here."),
+                      (206, "Keep it write-protected and it stays so.")):
+        width = BOOT_PITCH * len(line) - BOOT_PITCH // 4
+        strokeLine(image, (320 - width // 2, top, 320 - width // 2 + width - 1, top + 25), line, 1, 3, boxRows=8)
     return image, 8, [(240, 240, 240), BLACK]
 
 
 def makeMenuLinePicture():
     image = blankPicture(640, 26)
-    drawPixelText(image, 10, 6, "1 TIDEPOOL", 1)
+    drawPixelText(image, 10, 6, "1 HERMIT HURRY", 1)
     pixelLineCentred(image, 320, 4, "SPACE  READ THE DOCUMENT", 1, scale=1)
     pixelLineCentred(image, 320, 15, "M  CHANGE THE MUSIC", 1, scale=1)
     title = "BRINEMARK CD# 53"

@@ -1,7 +1,7 @@
 // m68k-vectors DIR [-v] [FILTER]: runs every *.json.bin in DIR (or DIR/v1), one
 // instruction per test on a RAM-backed bus, and compares the final registers, SR, PC,
 // prefetch queue, RAM and cycle count. Prints a line per file and a total; exits 0 only
-// when every test matches in state.
+// when every test matches in state. -v lists the first differences of each file.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>

@@ -7,6 +7,7 @@ Channels: 1 drums, 2 bass, 3 lead, 4 chords. A minor, 140 beats a minute, 4 bars
 pattern; the song's last pattern jumps back to the start so that it repeats without end.
 
 Usage: make_tracker_module.py [output path]
+       make_tracker_module.py --check [committed path]   (exit 1 when it differs)
 """
 
 import math
@@ -244,7 +245,7 @@ MAJOR = (1.0, 1.25, 1.5)
 
 
 # ---------------------------------------------------------------------------------------
-# The samples: (name, bytes, repeat start, repeat length in bytes, default volume)
+# The samples: (name, bytes, loop as (start, length) in bytes or None, default volume)
 
 def make_samples():
     one_shot = dict(silent_head=True)
@@ -287,7 +288,6 @@ DRUM_KIT = {
 # Chord name -> (pad sample, root note for pads and stabs, bass root).
 CHORDS = {
     "Am": (PAD_MINOR, "A-1", "A-1"), "Dm": (PAD_MINOR, "D-1", "D-2"),
-    "Em": (PAD_MINOR, "E-1", "E-1"),
     "F": (PAD_MAJOR, "F-1", "F-1"), "G": (PAD_MAJOR, "G-1", "G-1"),
     "C": (PAD_MAJOR, "C-1", "C-2"), "E": (PAD_MAJOR, "E-1", "E-1"),
 }
@@ -326,7 +326,8 @@ class Pattern:
 
 
 def drums(pattern, bars):
-    """bars: four 16-letter strings, one letter a row ('.' = nothing)."""
+    """bars: four 16-letter strings, one letter a row ('.' = nothing). Each hit cuts the
+    one before it, so the rows after a crash stay empty to let it ring."""
     for bar, beats in enumerate(bars):
         for step, letter in enumerate(beats):
             if letter in DRUM_KIT:
@@ -335,7 +336,7 @@ def drums(pattern, bars):
 
 
 def bass_line(pattern, chords, figure):
-    """figure: 16 letters a bar: R root, O octave up, F fifth, '.' = held, '-' = cut."""
+    """figure: per bar 16 letters: R the chord's root, O an octave up, '.' = held."""
     for bar, chord in enumerate(chords):
         root = CHORDS[chord][2]
         for step, letter in enumerate(figure[bar % len(figure)]):
@@ -344,16 +345,13 @@ def bass_line(pattern, chords, figure):
                 pattern.put(row, 1, root, BASS, 0xC, 56)
             elif letter == "O":
                 pattern.put(row, 1, transpose(root, 12), BASS, 0xC, 48)
-            elif letter == "F":
-                pattern.put(row, 1, transpose(root, 7), BASS, 0xC, 48)
-            elif letter == "-":
-                pattern.put(row, 1, None, 0, 0xC, 0)
 
 
-def pads(pattern, chords, volume, sample_for=None):
+def pads(pattern, chords, volume):
+    """One chord a bar, held until the next."""
     for bar, chord in enumerate(chords):
         sample, root, _ = CHORDS[chord]
-        pattern.put(bar * 16, 3, root, sample_for or sample, 0xC, volume)
+        pattern.put(bar * 16, 3, root, sample, 0xC, volume)
 
 
 def stabs(pattern, chords, rhythm, volume):
@@ -377,7 +375,7 @@ def melody(pattern, phrase, sample=LEAD, volume=50):
         for r in range(end, min(end + 4, following)):
             pattern.effect(r, 2, 0xA, 0x08)           # a short release, not a click
         if length >= 8:
-            pattern.effect(row + 2, 2, 0x4, 0x34)     # vibrato on held notes
+            pattern.effect(row + 2, 2, 0x4, 0x33)     # vibrato on held notes
             for r in range(row + 3, min(end, ROWS)):
                 pattern.effect(r, 2, 0x4, 0x00)
 
@@ -392,6 +390,7 @@ def phrase(*bars):
 
 MAIN_DRUMS = ["K.HhS.HkK.HhS.Ho", "K.HhS.HkK.HhS.Hh", "K.HhS.HkK.HhS.Ho", "K.HhS.HkK.SsSsSS"]
 DRIVING_BASS = ["R.RORRORR.RORROR"]
+
 
 def compose():
     patterns = []
@@ -410,7 +409,7 @@ def compose():
     # 1: the main theme.
     p = Pattern()
     chords = ["Am", "F", "C", "G"]
-    drums(p, ["C.HhS.HkK.HhS.Ho"] + MAIN_DRUMS[1:])
+    drums(p, ["C...S.HkK.HhS.Ho"] + MAIN_DRUMS[1:])
     bass_line(p, chords, DRIVING_BASS)
     pads(p, chords, 36)
     melody(p, phrase(
@@ -436,7 +435,7 @@ def compose():
     # 3: the bridge. Half-time drums, long string lines, stabs on the minor chords.
     p = Pattern()
     chords = ["Dm", "Am", "F", "E"]
-    drums(p, ["C.H.H.H.S.H.H.Hh", "K.H.H.H.S.H.H.Ho", "K.H.H.H.S.H.H.H.", "K.H.S.H.TTttuuSS"])
+    drums(p, ["C.......S.H.H.Hh", "K.H.H.H.S.H.H.Ho", "K.H.H.H.S.H.H.H.", "K.H.S.H.TTttuuSS"])
     bass_line(p, chords, ["R...R...O...R...", "R...R...O...R.R.", "R...R...O...R...", "R...R.R.R.R.RORO"])
     pads(p, chords, 30)
     stabs(p, chords, "x.....x.........", 44)
@@ -447,10 +446,10 @@ def compose():
         [(0, "G#3", 16)]), sample=STRINGS, volume=54)
     patterns.append(p)
 
-    # 4: the climax. The theme an octave up, stabs driving the off-beats.
+    # 4: the climax. The theme varied and higher, stabs driving the off-beats.
     p = Pattern()
     chords = ["Am", "F", "C", "Am"]
-    drums(p, ["C.HhS.HkK.HhS.Ho", "K.HhS.HkK.HhS.Ho", "C.HhS.HkK.HhS.Ho", "K.HhS.HkK.SsSSSS"])
+    drums(p, ["C...S.HkK.HhS.Ho", "K.HhS.HkK.HhS.Ho", "C...S.HkK.HhS.Ho", "K.HhS.HkK.SsSSSS"])
     bass_line(p, chords, DRIVING_BASS)
     pads(p, chords, 34)
     stabs(p, chords, "x..x..x...x.x...", 46)
@@ -464,7 +463,7 @@ def compose():
     # 5: the turnaround, and the jump back to the start.
     p = Pattern()
     chords = ["Dm", "E", "Am", "E"]
-    drums(p, ["C.HhS.HkK.HhS.Ho", "K.HhS.HkK.HhS.Ho", "K.HhS.HkK.HhS.Hh", "C...S...TTttuuSS"])
+    drums(p, ["C...S.HkK.HhS.Ho", "K.HhS.HkK.HhS.Ho", "K.HhS.HkK.HhS.Hh", "C...S...TTttuuSS"])
     bass_line(p, chords, [DRIVING_BASS[0], DRIVING_BASS[0], DRIVING_BASS[0], "R...R...R.R.RORO"])
     pads(p, chords, 36)
     melody(p, phrase(
@@ -506,10 +505,21 @@ def build_module():
 
 
 def main():
+    args = sys.argv[1:]
+    check = bool(args) and args[0] == "--check"
+    if check:
+        args = args[1:]
     default = Path(__file__).resolve().parents[2] / "assets" / "data" / "trackerModule.mod"
-    target = Path(sys.argv[1]) if len(sys.argv) > 1 else default
-    target.write_bytes(build_module())
+    target = Path(args[0]) if args else default
+    module = build_module()
+    if not check:
+        target.write_bytes(module)
+        return 0
+    if target.exists() and target.read_bytes() == module:
+        return 0
+    print(f"{target} is not what the generator makes", file=sys.stderr)
+    return 1
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

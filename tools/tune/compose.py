@@ -53,8 +53,35 @@ MAX_DURATION = 128
 NOTE_NAMES = {"c": 0, "d": 2, "e": 4, "f": 5, "g": 7, "a": 9, "b": 11}
 
 
+# Types
+
 class ScoreError(Exception):
-    pass
+    """A score or build problem, reported with where it is."""
+
+
+class Instrument:
+    """An instrument's per-tick tables (as encoded bytes) and its settings."""
+
+    def __init__(self):
+        self.volume = parse_table(["15"], volume_value, "")
+        self.arpeggio = parse_table(["0"], arpeggio_value, "")
+        self.noise = parse_table(["t"], noise_value, "")
+        self.slide = 0
+        self.vibrato = (0, 0, 0)
+        self.buzzer = (0, 0)
+
+    def key(self):
+        return (self.volume, self.arpeggio, self.noise, self.slide, self.vibrato, self.buzzer)
+
+
+class Tune:
+    def __init__(self, name):
+        self.name = name
+        self.speeds = [6]
+        self.instruments = {}
+        self.drums = {}
+        self.patterns = {}  # name -> compile_pattern's result
+        self.voices = {}  # n -> (entries [(pattern, transpose)], loop index)
 
 
 # Internal helpers
@@ -94,6 +121,13 @@ def parse_table(words, value_of, where):
     return bytes(v & 0xFF for v in values) + bytes([ESCAPE, loop])
 
 
+def bounded(w, low, high):
+    v = int(w)
+    if not low <= v <= high:
+        raise ValueError(f"{w} is outside {low}..{high}")
+    return v
+
+
 def volume_value(w):
     if w == "E":
         return 0x10
@@ -121,29 +155,6 @@ def noise_value(w):
     return int(m[2]) | (0 if m[1] else 0x20)
 
 
-class Instrument:
-    def __init__(self):
-        self.volume = parse_table(["15"], volume_value, "")
-        self.arpeggio = parse_table(["0"], arpeggio_value, "")
-        self.noise = parse_table(["t"], noise_value, "")
-        self.slide = 0
-        self.vibrato = (0, 0, 0)
-        self.buzzer = (0, 0)
-
-    def key(self):
-        return (self.volume, self.arpeggio, self.noise, self.slide, self.vibrato, self.buzzer)
-
-
-class Tune:
-    def __init__(self, name):
-        self.name = name
-        self.speeds = [6]
-        self.instruments = {}
-        self.drums = {}
-        self.patterns = {}  # name -> (bytes, ticks, rows)
-        self.voices = {}  # n -> (entries [(pattern, transpose)], loop index)
-
-
 # Score reading
 
 def parse_setting(inst, words, where):
@@ -156,11 +167,13 @@ def parse_setting(inst, words, where):
         elif kind == "noise":
             inst.noise = parse_table(args, noise_value, where)
         elif kind == "slide":
-            inst.slide = int(args[0])
+            inst.slide = bounded(args[0], -4095, 4095)
         elif kind == "vibrato":
-            inst.vibrato = tuple(int(a) for a in args[:3])
+            inst.vibrato = tuple(bounded(a, 0, 255) for a in args[:3])
+            if len(inst.vibrato) != 3:
+                raise IndexError("needs delay, speed and depth")
         elif kind == "buzzer":
-            inst.buzzer = (int(args[0]), int(args[1]))
+            inst.buzzer = (bounded(args[0], 0, 15), bounded(args[1], 0, 15))
         else:
             raise ScoreError(f"{where}: unknown setting {kind!r}")
     except (ValueError, IndexError) as e:
@@ -168,40 +181,55 @@ def parse_setting(inst, words, where):
 
 
 def compile_pattern(tune, lines, instrument, where):
-    """Pattern events -> (bytes, ticks, rows)."""
+    """Pattern events -> (bytes, instrument fixups, drum note positions, ticks, rows).
+
+    Drums are interjections: a drum plays on its own instrument without a chord, and the
+    next note goes back to the pattern's instrument and chord by itself."""
     # A pattern starts from a known voice setting: its instrument, no chord, no attenuation.
     out = bytearray([EV_INSTR, 0, EV_CHORD, 0, EV_ATTEN, 0])
     fixups = [(1, instrument)]  # byte positions holding instrument names
-    current = instrument
+    drum_notes = []  # byte positions of drum notes, kept at their pitch under transposition
+    voice = {"instrument": instrument, "chord": 0}
+    wanted = {"instrument": instrument, "chord": 0}
     rows = 1
     row = 0
     ticks = 0
     duration = None
     last_note = None
 
-    def set_instrument(name):
-        nonlocal current
-        if name not in tune.instruments:
-            raise ScoreError(f"{where}: unknown instrument {name!r}")
-        if name != current:
+    def settle(instrument_name, chord):
+        if instrument_name != voice["instrument"]:
             out.extend([EV_INSTR, 0])
-            fixups.append((len(out) - 1, name))
-            current = name
+            fixups.append((len(out) - 1, instrument_name))
+            voice["instrument"] = instrument_name
+        if chord != voice["chord"]:
+            out.extend([EV_CHORD, chord])
+            voice["chord"] = chord
 
     def timed(event):
+        """Appends the event for the current length, tied on past the longest duration;
+        returns where the event starts."""
         nonlocal row, ticks, duration
         length = sum(tune.speeds[(row + i) % len(tune.speeds)] for i in range(rows))
-        first = True
+        event_at = None
         while length > 0:
             step = min(length, MAX_DURATION)
             if step != duration:
                 out.append(0x80 | (step - 1))
                 duration = step
-            out.extend(event if first else [EV_TIE])
-            first = False
+            if event_at is None:
+                event_at = len(out)
+                out.extend(event)
+            else:
+                out.append(EV_TIE)
             length -= step
             ticks += step
         row += rows
+        return event_at
+
+    def melodic(event):
+        settle(wanted["instrument"], wanted["chord"])
+        timed(event)
 
     for lineno, line in lines:
         at = f"{where} line {lineno}"
@@ -214,20 +242,21 @@ def compile_pattern(tune, lines, instrument, where):
                     raise ScoreError(f"{at}: zero length")
             if body in tune.drums:
                 name, note = tune.drums[body]
-                set_instrument(name)
-                timed([note])
-                last_note = note
+                settle(name, 0)
+                drum_notes.append(timed([note]))
             elif body == "r":
                 timed([EV_REST])
             elif body == "-":
                 timed([EV_TIE])
             elif body.startswith("@"):
-                set_instrument(body[1:])
-            elif body.startswith("{") and body.endswith("}"):
-                digits = body[1:-1]
-                value = int(digits[0], 16) << 4 | int(digits[1], 16) if digits else 0
-                out.extend([EV_CHORD, value])
+                if body[1:] not in tune.instruments:
+                    raise ScoreError(f"{at}: unknown instrument {body[1:]!r}")
+                wanted["instrument"] = body[1:]
+            elif chord := re.fullmatch(r"\{([0-9a-fA-F]{2})?\}", body):
+                wanted["chord"] = int(chord[1] or "0", 16)
             elif re.fullmatch(r"v\d+", body):
+                if int(body[1:]) > 15:
+                    raise ScoreError(f"{at}: attenuation above 15: {body!r}")
                 out.extend([EV_ATTEN, int(body[1:])])
             elif body.startswith("~"):
                 target, _, over = body[1:].partition("/")
@@ -236,20 +265,20 @@ def compile_pattern(tune, lines, instrument, where):
                     raise ScoreError(f"{at}: glide without a note before it")
                 span = abs(period_of(note) - period_of(last_note))
                 speed = max(1, min(255, -(-span // max(1, int(over or 1)))))
-                timed([EV_PORTA, note, speed])
+                melodic([EV_PORTA, note, speed])
                 last_note = note
             elif body.startswith("^"):
                 note = parse_note(body[1:], at)
-                timed([EV_LEGATO, note])
+                melodic([EV_LEGATO, note])
                 last_note = note
             else:
                 note = parse_note(body, at)
-                timed([note])
+                melodic([note])
                 last_note = note
     if ticks == 0:
         raise ScoreError(f"{where}: pattern takes no time")
     out.append(EV_END)
-    return out, fixups, ticks, row
+    return out, fixups, drum_notes, ticks, row
 
 
 def parse_sequence(tune, text, where):
@@ -332,7 +361,7 @@ def timing(tune):
     """(ticks before the loop point, ticks of the loop) checked equal in all voices."""
     spans = set()
     for number, (entries, loop) in tune.voices.items():
-        lengths = [tune.patterns[p][2] for p, _ in entries]
+        lengths = [tune.patterns[p][3] for p, _ in entries]
         spans.add((sum(lengths[:loop]), sum(lengths[loop:])))
     if len(spans) != 1:
         raise ScoreError(f"{tune.name}: voices disagree on the loop: {sorted(spans)}")
@@ -385,12 +414,17 @@ def build_data(tunes):
                                shift, shape, 0)
     pattern_at = {}
     for tune in tunes:
-        for pname, (data, fixups, _, _) in tune.patterns.items():
-            data = bytearray(data)
-            for pos, iname in fixups:
-                data[pos] = instrument_index[tune.instruments[iname].key()]
-            pattern_at[(tune.name, pname)] = place(bytes(data))
-
+        for number in range(3):
+            for pname, transpose in tune.voices[number][0]:
+                data, fixups, drum_notes, _, _ = tune.patterns[pname]
+                data = bytearray(data)
+                for pos, iname in fixups:
+                    data[pos] = instrument_index[tune.instruments[iname].key()]
+                if not drum_notes:
+                    transpose = 0
+                for pos in drum_notes:
+                    data[pos] = min(NOTE_COUNT - 1, max(0, data[pos] - transpose))
+                pattern_at[(tune.name, pname, transpose)] = place(bytes(data))
     blob = bytearray()
     header_at = 22
     for i, tune in enumerate(tunes):
@@ -402,7 +436,9 @@ def build_data(tunes):
         for number in range(3):
             entries, loop = tune.voices[number]
             for pname, transpose in entries:
-                blob += struct.pack(">HbB", pattern_at[(tune.name, pname)], transpose, 0)
+                drums = tune.patterns[pname][2]
+                at = pattern_at[(tune.name, pname, transpose if drums else 0)]
+                blob += struct.pack(">HbB", at, transpose, 0)
             blob += struct.pack(">HH", 0xFFFF, 4 * loop)
     for i in range(len(instruments)):
         blob += struct.pack(">H", record_at + 14 * i)

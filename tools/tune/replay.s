@@ -36,7 +36,8 @@ TUNE_COUNT  = 10
 ESCAPE      = 0x80          | table loop marker
 SLIDE_LIMIT = 4095          | the slide never moves a period further than this
 
-| Routine state (vars). The loop counter and tick counter sit at fixed offsets.
+| Routine state (vars). It opens the routine, right after the file's header, so the
+| loop counter is the word at file offset 54 and the tick counter the long at 56.
 LOOPS       = 0             | .w times voice 0 went back to its loop point
 TICKS       = 2             | .l play calls since init
 TUNE        = 6             | .w tune index 0..9
@@ -114,10 +115,10 @@ init:
     move.w  (a0)+,d1
     lea     0(a5,d1.l),a2
     move.l  a2,V_SEQ(a4)
+    move.b  d7,V_NUMBER(a4)
     bsr     loadPattern
     move.w  #1,V_WAIT(a4)
     move.b  #1,V_DUR(a4)
-    move.b  d7,V_NUMBER(a4)
     moveq   #0,d0
     bsr     setInstrument
     lea     V_SIZE(a4),a4

@@ -1,6 +1,6 @@
 // A small DLL for the loader's tests: exports, constant global pointers that need base
 // relocations, a zero-filled data section, an import by ordinal (Sleep), a worker thread
-// started on request and ended by the detach, and a short waveOut playback.
+// started on request and ended by the detach, and a short waveOut playback of a known pattern.
 #include "replay/win32_imports.h"
 
 extern "C" void* memcpy(void* to, const void* from, __SIZE_TYPE__ count) {
@@ -51,6 +51,13 @@ win32::Dword WIN32_ABI runWorker(void* /*parameter*/) {
   return 0;
 }
 
+void fillBuffer(win32::WaveHeader& header, int32_t index) {
+  auto* samples = reinterpret_cast<int16_t*>(header.data);
+  for (uint32_t sample = 0; sample < header.bufferLength / 2; ++sample) {
+    samples[sample] = static_cast<int16_t>(100 * (index + 1));
+  }
+}
+
 }  // namespace
 
 extern "C" __declspec(dllexport) int32_t addNumbers(int32_t a, int32_t b) { return a + b; }
@@ -67,9 +74,10 @@ extern "C" __declspec(dllexport) int32_t startWorker() {
 
 extern "C" __declspec(dllexport) int32_t workerTickCount() { return workerTicks; }
 
-// Plays `rounds` buffers of silence, two at a time, waiting on the done event; returns how
-// many came back done, or -1 when the output would not open.
-extern "C" __declspec(dllexport) int32_t playSilence(int32_t rounds) {
+// Plays `rounds` buffers, two at a time, waiting on the done event: every sample of the
+// n-th buffer written is 100 * (n + 1). Returns how many came back done, or -1 when the
+// output would not open.
+extern "C" __declspec(dllexport) int32_t playPattern(int32_t rounds) {
   const win32::WaveFormatEx format = {win32::kWaveFormatPcm, 2, 44100, 44100 * 4, 4, 16, 0};
   win32::Handle done = CreateEventA(nullptr, 0, 0, nullptr);
   win32::WaveOut out = nullptr;
@@ -87,6 +95,7 @@ extern "C" __declspec(dllexport) int32_t playSilence(int32_t rounds) {
   int32_t written = 0;
   int32_t completed = 0;
   for (win32::WaveHeader& header : headers) {
+    fillBuffer(header, written);
     if (written < rounds && waveOutWrite(out, &header, sizeof header) == win32::kMmSuccess) {
       ++written;
     }
@@ -100,6 +109,7 @@ extern "C" __declspec(dllexport) int32_t playSilence(int32_t rounds) {
       }
       header.flags &= ~win32::kHeaderDone;
       ++completed;
+      fillBuffer(header, written);
       if (written < rounds && waveOutWrite(out, &header, sizeof header) == win32::kMmSuccess) {
         ++written;
       }

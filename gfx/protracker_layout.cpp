@@ -1,0 +1,59 @@
+// Layout checks for four-channel ProTracker modules, on untrusted bytes.
+#include "gfx/protracker_layout.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kHeaderBytes = 1084;
+constexpr std::size_t kSampleHeaders = 20;
+constexpr std::size_t kSampleHeaderBytes = 30;
+constexpr int kSamples = 31;
+constexpr std::size_t kSongLength = 950;
+constexpr std::size_t kOrderTable = 952;
+constexpr int kOrderEntries = 128;
+constexpr std::size_t kSignature = 1080;
+constexpr std::uint32_t kPatternBytes = 64 * 4 * 4;
+constexpr const char* kSignatures[] = {"M.K.", "M!K!", "4CHN", "FLT4"};
+
+std::uint32_t word(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return static_cast<std::uint32_t>(bytes[at] << 8 | bytes[at + 1]);
+}
+
+bool knownSignature(std::span<const std::uint8_t> bytes) {
+  return std::any_of(std::begin(kSignatures), std::end(kSignatures), [&](const char* signature) {
+    return std::memcmp(bytes.data() + kSignature, signature, 4) == 0;
+  });
+}
+
+}  // namespace
+
+std::optional<ProTrackerLayout> readProTrackerLayout(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < kHeaderBytes || !knownSignature(bytes)) return std::nullopt;
+  const int songLength = bytes[kSongLength];
+  if (songLength < 1 || songLength > kOrderEntries) return std::nullopt;
+
+  int highest = 0;
+  for (int entry = 0; entry < kOrderEntries; ++entry) {
+    const int pattern = bytes[kOrderTable + static_cast<std::size_t>(entry)];
+    if (pattern >= kOrderEntries) return std::nullopt;
+    highest = std::max(highest, pattern);
+  }
+
+  std::uint32_t sampleBytes = 0;
+  for (int sample = 0; sample < kSamples; ++sample) {
+    const std::size_t header = kSampleHeaders + kSampleHeaderBytes * static_cast<std::size_t>(sample);
+    const std::uint32_t length = word(bytes, header + 22);
+    const std::uint32_t repeatStart = word(bytes, header + 26);
+    const std::uint32_t repeatLength = word(bytes, header + 28);
+    if (repeatLength > 1 && repeatStart + repeatLength > length) return std::nullopt;
+    sampleBytes += 2 * length;
+  }
+
+  const int patterns = highest + 1;
+  const std::uint64_t moduleBytes =
+      kHeaderBytes + std::uint64_t{kPatternBytes} * static_cast<std::uint64_t>(patterns) + sampleBytes;
+  if (moduleBytes > bytes.size()) return std::nullopt;
+  return ProTrackerLayout{songLength, patterns, sampleBytes, static_cast<std::uint32_t>(moduleBytes)};
+}

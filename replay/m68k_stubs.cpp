@@ -1,5 +1,0 @@
-#include "replay/m68k_internal.h"
-namespace m68k {
-void installMultiply(Handler*) {}
-void installMoveMultiple(Handler*) {}
-}

@@ -1,0 +1,43 @@
+// Rendering: a module that ends by itself is started again, so the sound never stops.
+#include "gfx/module_render.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t kRate = 44100;
+
+// One pattern at speed 1 (1.28 s), one note of a looped 64-byte square wave at row 0,
+// and no jump: the song ends after its only pattern.
+std::vector<std::uint8_t> endingModule() {
+  std::vector<std::uint8_t> bytes(1084 + 1024 + 64, 0);
+  bytes[20 + 23] = 32;  // 32 words
+  bytes[20 + 25] = 64;
+  bytes[20 + 29] = 32;  // looped whole
+  bytes[950] = 1;
+  bytes[951] = 127;
+  std::memcpy(bytes.data() + 1080, "M.K.", 4);
+  const std::uint8_t cell[4] = {0x01, 0xAC, 0x1F, 0x01};  // sample 1, period 428, speed 1
+  std::memcpy(bytes.data() + 1084, cell, 4);
+  for (int i = 0; i < 64; ++i) bytes[1084 + 1024 + i] = i < 32 ? 0x60 : 0xA0;
+  return bytes;
+}
+
+bool audible(const std::vector<std::int16_t>& sound, std::uint32_t fromSecond, std::uint32_t toSecond) {
+  for (std::size_t i = 2 * kRate * fromSecond; i < 2 * kRate * toSecond; ++i)
+    if (sound[i] > 1000 || sound[i] < -1000) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST(ModuleRender, StartsAnEndedModuleAgain) {
+  applyModuleSettings();
+  const std::vector<std::int16_t> sound = renderModuleOffline(endingModule(), 6 * kRate);
+  ASSERT_EQ(sound.size(), 2u * 6 * kRate);
+  for (std::uint32_t second = 0; second < 6; ++second)
+    EXPECT_TRUE(audible(sound, second, second + 1)) << "second " << second;
+}

@@ -1,0 +1,163 @@
+// The tune player with the real component mapped from its embedded image: levels while a
+// tune plays, silence on stop, a restart from the tune's beginning, and a thousand
+// switches that leave no thread, mapping, file or memory behind.
+#include "music/tune_player.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/globals.h"
+#include "assets/catalogue.h"
+#include "gfx/headless/headless_control.h"
+#include "music/module_loader.h"
+#include "replay/sndh_player.h"
+
+namespace {
+
+using RenderEntry = std::int32_t(__attribute__((ms_abi)) *)(const void* data, std::int32_t size, std::int32_t tune,
+                                                            std::int16_t* frames, std::int32_t count);
+
+class TunePlayer : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (assets::replayComponentImage().empty() || assets::tuneFile().empty()) {
+      GTEST_SKIP() << "the component or the tune file is not carried";
+    }
+    headlessReset();
+    headlessSetClock(HeadlessClock::realtime);
+    initShellGlobals();
+    initTunePlayer();
+  }
+};
+
+std::size_t entriesIn(const char* directory) {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory)) ++count;
+  return count;
+}
+
+std::size_t linesIn(const char* path) {
+  std::ifstream in(path);
+  return static_cast<std::size_t>(std::count(std::istreambuf_iterator<char>(in), {}, '\n'));
+}
+
+std::size_t residentKilobytes() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stoul(line.substr(6));
+  }
+  return 0;
+}
+
+// The highest level each voice shows within `milliseconds`.
+std::vector<std::int32_t> peakLevels(int milliseconds) {
+  std::vector<std::int32_t> peaks(3, 0);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (std::chrono::steady_clock::now() < end) {
+    for (std::int32_t voice = 0; voice < 3; ++voice) {
+      const std::int32_t level = channelLevel(voice);
+      EXPECT_GE(level, 0);
+      EXPECT_LE(level, 15);
+      peaks[voice] = std::max(peaks[voice], level);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return peaks;
+}
+
+std::size_t firstSound(const std::vector<std::int16_t>& samples, std::size_t from) {
+  for (std::size_t i = from; i < samples.size(); ++i) {
+    if (samples[i] != 0) return i;
+  }
+  return samples.size();
+}
+
+TEST_F(TunePlayer, LevelsFollowThePlayingTuneAndStopSilencesIt) {
+  tuneNumber = 1;
+  startTune();
+  ASSERT_NE(replayModule, nullptr);
+  const auto peaks = peakLevels(1500);
+  EXPECT_GT(*std::max_element(peaks.begin(), peaks.end()), 0);
+  EXPECT_EQ(channelLevel(3), 0);
+  EXPECT_EQ(channelLevel(-1), 0);
+  stopTune();
+  EXPECT_EQ(replayModule, nullptr);
+  EXPECT_EQ(channelLevel(0), 0);
+  const std::size_t played = headlessSoundRecording("chip").size();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(headlessSoundRecording("chip").size(), played); // the output is gone at once
+}
+
+TEST_F(TunePlayer, EachStartPlaysTheTuneFromItsBeginningAsTheComponentRendersIt) {
+  const auto tune = assets::tuneFile();
+  // What the tune's start sounds like: the component's own offline render and ours.
+  MappedModule* module = mapModule(assets::replayComponentImage());
+  ASSERT_NE(module, nullptr);
+  auto render = reinterpret_cast<RenderEntry>(findExport(module, "renderRIZUMusicMem"));
+  ASSERT_NE(render, nullptr);
+  std::vector<std::int16_t> expected(2 * 44100);
+  ASSERT_EQ(render(tune.data(), static_cast<std::int32_t>(tune.size()), 6, expected.data(), 44100), 44100);
+  unmapModule(module);
+  auto native = std::make_unique<sndh::Player>();
+  ASSERT_EQ(sndh::startPlayer(*native, tune.data(), static_cast<std::uint32_t>(tune.size()), 6), sndh::kPlaying);
+  std::vector<std::int16_t> own(2 * 44100);
+  sndh::renderPlayer(*native, own.data(), 44100);
+  EXPECT_EQ(own, expected); // the DLL build renders exactly what the native build does
+
+  tuneNumber = 6;
+  for (int start = 0; start < 2; ++start) {
+    const std::size_t before = headlessSoundRecording("chip").size();
+    startTune();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    const std::vector<std::int16_t> heard = headlessSoundRecording("chip");
+    // The output may play a little silence before the first buffer arrives.
+    const std::size_t heardStart = firstSound(heard, before);
+    const std::size_t expectedStart = firstSound(expected, 0);
+    ASSERT_LT(heardStart + 8192, heard.size()) << "start " << start;
+    EXPECT_TRUE(std::equal(heard.begin() + heardStart, heard.begin() + heardStart + 8192,
+                           expected.begin() + expectedStart))
+        << "start " << start;
+    stopTune();
+  }
+}
+
+TEST_F(TunePlayer, AThousandSwitchesLeaveNothingBehind) {
+  tuneNumber = 1;
+  startTune();
+  stopTune();
+  const std::size_t threads = entriesIn("/proc/self/task");
+  const std::size_t files = entriesIn("/proc/self/fd");
+  const std::size_t mappings = linesIn("/proc/self/maps");
+  const std::size_t resident = residentKilobytes();
+  startTune();
+  for (int i = 0; i < 1000; ++i) {
+    tuneNumber = tuneNumber % 10 + 1;
+    switchTune();
+  }
+  stopTune();
+  EXPECT_EQ(entriesIn("/proc/self/task"), threads);
+  EXPECT_EQ(entriesIn("/proc/self/fd"), files);
+  // The C library may keep a few arenas for the threads that came and went; a mapping
+  // left by each switch would add a thousand. The address sanitizer's own allocator and
+  // its quarantine of freed memory grow both figures by themselves, so there the
+  // sanitizer's leak check stands in for them.
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_LE(linesIn("/proc/self/maps"), mappings + 8);
+  EXPECT_LT(residentKilobytes(), resident + 16 * 1024);
+#else
+  static_cast<void>(mappings);
+  static_cast<void>(resident);
+#endif
+  EXPECT_EQ(replayModule, nullptr);
+}
+
+}  // namespace

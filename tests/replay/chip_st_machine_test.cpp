@@ -1,0 +1,184 @@
+// The ST machine under tiny hand-assembled tunes: sound-chip accesses of every width, play
+// calls at each rate tag, the TOS traps, and CPU faults reported as errors.
+#include "replay/sndh_player.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Code {
+  std::vector<uint16_t> words;
+  uint32_t init, exit, play; // byte offsets into the code
+};
+
+// An SNDH file of `tags` (between the magic and "HDNS") and `code`.
+std::vector<uint8_t> tuneFile(const std::string& tags, const Code& code) {
+  std::vector<uint8_t> file(12, 0);
+  const std::string header = "SNDH" + tags + "HDNS" + std::string(tags.size() % 2, '\0'); // code on an even address
+  file.insert(file.end(), header.begin(), header.end());
+  const uint32_t start = static_cast<uint32_t>(file.size());
+  const uint32_t targets[3] = {code.init, code.exit, code.play};
+  for (uint32_t i = 0; i < 3; ++i) {
+    const uint32_t displacement = start + targets[i] - (4 * i + 2);
+    file[4 * i] = 0x60;
+    file[4 * i + 2] = static_cast<uint8_t>(displacement >> 8);
+    file[4 * i + 3] = static_cast<uint8_t>(displacement);
+  }
+  for (uint16_t word : code.words) {
+    file.push_back(static_cast<uint8_t>(word >> 8));
+    file.push_back(static_cast<uint8_t>(word));
+  }
+  return file;
+}
+
+std::unique_ptr<sndh::Player> start(const std::vector<uint8_t>& file, int32_t subtune = 1) {
+  auto player = std::make_unique<sndh::Player>();
+  sndh::startPlayer(*player, file.data(), static_cast<uint32_t>(file.size()), subtune);
+  return player;
+}
+
+void render(sndh::Player& player, double seconds) {
+  std::vector<int16_t> frames(2 * static_cast<size_t>(seconds * 44100));
+  sndh::renderPlayer(player, frames.data(), static_cast<int32_t>(frames.size() / 2));
+}
+
+// Writes the chip as bytes, words and a long; stores d0 at $2004; counts plays at $2000.
+const Code kRegisters = {{
+    0x21FC, 0x0808, 0x0000, 0x8800, // 00 init: move.l #$08080000,$ffff8800.w
+    0x11FC, 0x0009, 0x8800,         // 08       move.b #9,$ffff8800.w
+    0x11FC, 0x000C, 0x8802,         // 0E       move.b #12,$ffff8802.w
+    0x31FC, 0x0A00, 0x8800,         // 14       move.w #$0a00,$ffff8800.w
+    0x31FC, 0x0700, 0x8802,         // 1A       move.w #$0700,$ffff8802.w
+    0x21C0, 0x2004,                 // 20       move.l d0,$2004.w
+    0x42B8, 0x2000,                 // 24       clr.l $2000.w
+    0x4E75,                         // 28       rts
+    0x52B8, 0x2000,                 // 2A play: addq.l #1,$2000.w
+    0x4E75,                         // 2E exit: rts
+}, 0x00, 0x2E, 0x2A};
+
+TEST(StMachine, SoundChipTakesByteWordAndLongWrites) {
+  auto player = start(tuneFile("", kRegisters), 1);
+  ASSERT_EQ(player->error, sndh::kPlaying);
+  const ym::Chip& chip = player->machine.chip;
+  EXPECT_EQ(chip.registers[8], 0);  // the long: select 8, then write 0
+  EXPECT_EQ(chip.registers[9], 12);
+  EXPECT_EQ(chip.registers[10], 7); // word writes: the high byte counts
+  EXPECT_EQ(st::peek32(player->machine, 0x2004), 1u); // d0 = the subtune
+}
+
+TEST(StMachine, PlayCallsFollowTheRateTag) {
+  struct Case { std::string tag; uint32_t perSecond; };
+  const Case cases[] = {
+      {"", 50}, {std::string("TC50\0", 5), 50}, {std::string("TC60\0", 5), 60},
+      {std::string("TC200\0", 6), 200}, {std::string("TA100\0", 6), 100},
+      {std::string("TD333\0", 6), 333}, {std::string("!V50\0", 5), 50},
+  };
+  for (const Case& c : cases) {
+    auto player = start(tuneFile(c.tag, kRegisters));
+    ASSERT_EQ(player->error, sndh::kPlaying) << c.tag;
+    render(*player, 4.0);
+    const double calls = st::peek32(player->machine, 0x2000);
+    EXPECT_NEAR(calls / 4.0, c.perSecond, 0.5) << c.tag;
+  }
+}
+
+TEST(StMachine, RefusesSubtunesTheFileDoesNotHave) {
+  const auto file = tuneFile(std::string("##02", 4), kRegisters);
+  EXPECT_EQ(start(file, 0)->error, sndh::kNoSuchSubtune);
+  EXPECT_EQ(start(file, 3)->error, sndh::kNoSuchSubtune);
+  EXPECT_EQ(st::peek32(start(file, 2)->machine, 0x2004), 2u);
+}
+
+// XBIOS Supexec, an unknown XBIOS call, Giaccess, Xbtimer (timer A at 49.95 Hz), GEMDOS
+// Super(0) and Malloc, each result stored from $2000 on.
+const Code kTraps = {{
+    0x487A, 0x0062,         // 00 init: pea routine(pc)
+    0x3F3C, 0x0026,         // 04       move.w #38,-(sp)
+    0x4E4E,                 // 08       trap #14            Supexec
+    0x5C8F,                 // 0A       addq.l #6,sp
+    0x3F3C, 0x0063,         // 0C       move.w #99,-(sp)
+    0x4E4E,                 // 10       trap #14            unknown
+    0x548F,                 // 12       addq.l #2,sp
+    0x21C0, 0x2004,         // 14       move.l d0,$2004.w
+    0x3F3C, 0x0088,         // 18       move.w #$88,-(sp)   write register 8
+    0x3F3C, 0x0005,         // 1C       move.w #5,-(sp)
+    0x3F3C, 0x001C,         // 20       move.w #28,-(sp)
+    0x4E4E,                 // 24       trap #14            Giaccess
+    0x5C8F,                 // 26       addq.l #6,sp
+    0x487A, 0x0044,         // 28       pea timerA(pc)
+    0x3F3C, 0x00F6,         // 2C       move.w #246,-(sp)   data
+    0x3F3C, 0x0007,         // 30       move.w #7,-(sp)     prescale 200
+    0x3F3C, 0x0000,         // 34       move.w #0,-(sp)     timer A
+    0x3F3C, 0x001F,         // 38       move.w #31,-(sp)
+    0x4E4E,                 // 3C       trap #14            Xbtimer
+    0x4FEF, 0x000C,         // 3E       lea 12(sp),sp
+    0x42A7,                 // 42       clr.l -(sp)
+    0x3F3C, 0x0020,         // 44       move.w #$20,-(sp)
+    0x4E41,                 // 48       trap #1             Super
+    0x5C8F,                 // 4A       addq.l #6,sp
+    0x21C0, 0x200C,         // 4C       move.l d0,$200c.w
+    0x2F3C, 0x0000, 0x03E8, // 50       move.l #1000,-(sp)
+    0x3F3C, 0x0048,         // 56       move.w #$48,-(sp)
+    0x4E41,                 // 5A       trap #1             Malloc
+    0x5C8F,                 // 5C       addq.l #6,sp
+    0x21C0, 0x2010,         // 5E       move.l d0,$2010.w
+    0x4E75,                 // 62       rts
+    0x21FC, 0x0000, 0x600D, 0x2000, // 64 routine: move.l #$600d,$2000.w
+    0x4E75,                 // 6C       rts
+    0x52B8, 0x2008,         // 6E timerA: addq.l #1,$2008.w
+    0x08B8, 0x0005, 0xFA0F, // 72       bclr #5,$fffffa0f.w  end of interrupt
+    0x4E73,                 // 78       rte
+}, 0x00, 0x6C, 0x6C};
+
+TEST(StMachine, AnswersTheTosTrapsTunesUse) {
+  auto player = start(tuneFile("", kTraps));
+  ASSERT_EQ(player->error, sndh::kPlaying) << sndh::playerErrorText(*player);
+  const st::Machine& m = player->machine;
+  EXPECT_EQ(st::peek32(m, 0x2000), 0x600Du);                  // Supexec ran the routine
+  EXPECT_EQ(static_cast<int32_t>(st::peek32(m, 0x2004)), -32); // unknown: EINVFN
+  EXPECT_EQ(m.chip.registers[8], 5);                           // Giaccess wrote
+  EXPECT_NE(st::peek32(m, 0x200C), 0u);                        // Super: the old stack
+  EXPECT_TRUE(m.cpu.sr & 0x2000);
+  const uint32_t block = st::peek32(m, 0x2010);
+  EXPECT_GE(block, st::kProgramAddress);
+  EXPECT_LT(block + 1000, st::kScreenAddress);
+  render(*player, 2.0);
+  EXPECT_NEAR(st::peek32(player->machine, 0x2008) / 2.0, 2457600.0 / (200 * 246), 0.6); // timer A
+}
+
+TEST(StMachine, CpuFaultsStopTheTuneWithAnError) {
+  struct Case { const char* what; std::vector<uint16_t> init; st::Fault fault; };
+  const Case cases[] = {
+      {"illegal", {0x4AFC}, st::kIllegalInstruction},
+      {"line F", {0xF000}, st::kLineF},
+      {"bus error", {0x4A39, 0x00FF, 0x0000}, st::kBusError},     // tst.b $ff0000
+      {"address error", {0x3038, 0x0001}, st::kAddressError},      // move.w $1.w,d0
+      {"runaway", {0x60FE}, st::kRunaway},                         // bra.s *
+      {"ROM write", {0x4239, 0x00FC, 0x0000}, st::kBusError},      // clr.b $fc0000
+  };
+  for (const Case& c : cases) {
+    Code code{c.init, 0, 0, 0};
+    code.words.push_back(0x4E75);
+    auto player = start(tuneFile("", code));
+    EXPECT_EQ(player->error, sndh::kCpuFault) << c.what;
+    EXPECT_EQ(player->machine.fault, c.fault) << c.what << ": " << sndh::playerErrorText(*player);
+  }
+}
+
+TEST(StMachine, APlayRoutineThatNeverReturnsEndsInSilence) {
+  const Code code{{0x4E75, 0x60FE}, 0, 0, 2}; // init: rts; play: bra.s *
+  auto player = start(tuneFile("", code));
+  ASSERT_EQ(player->error, sndh::kPlaying);
+  render(*player, 3.0);
+  EXPECT_EQ(player->error, sndh::kCpuFault);
+  EXPECT_EQ(player->machine.fault, st::kRunaway);
+  std::vector<int16_t> frames(2 * 4410);
+  sndh::renderPlayer(*player, frames.data(), 4410); // still renders, silently
+  for (int16_t sample : frames) EXPECT_EQ(sample, 0);
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// The 68000 interpreter where the single-instruction vectors cannot reach: interrupts and
+// the priority mask, STOP, trace, bus errors from the bus, the RESET instruction, double
+// faults, and random code that must never take the host down.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "replay/m68k_cpu.h"
+
+namespace {
+
+// 1 MiB of RAM mirrored over the 24-bit space; one address may raise a bus error.
+struct Machine {
+  std::vector<uint8_t> ram = std::vector<uint8_t>(1 << 20);
+  uint32_t busErrorAt = 0xFFFFFFFF;
+  int acknowledgeResult = m68k::kAutovector;
+  int acknowledgedLevel = -1;
+  int resets = 0;
+  m68k::Cpu cpu{};
+
+  static Machine& of(void* context) { return *static_cast<Machine*>(context); }
+  void checkBusError(uint32_t address) {
+    if ((address & ~1u) == busErrorAt) m68k::signalBusError(cpu);
+  }
+  static uint8_t read8(void* c, uint32_t address) {
+    of(c).checkBusError(address);
+    return of(c).ram[address & 0xFFFFF];
+  }
+  static uint16_t read16(void* c, uint32_t address) {
+    of(c).checkBusError(address);
+    auto& ram = of(c).ram;
+    return static_cast<uint16_t>(ram[address & 0xFFFFF] << 8 | ram[(address + 1) & 0xFFFFF]);
+  }
+  static void write8(void* c, uint32_t address, uint8_t value) {
+    of(c).checkBusError(address);
+    of(c).ram[address & 0xFFFFF] = value;
+  }
+  static void write16(void* c, uint32_t address, uint16_t value) {
+    write8(c, address, static_cast<uint8_t>(value >> 8));
+    write8(c, address + 1, static_cast<uint8_t>(value));
+  }
+  static int acknowledge(void* c, int level) {
+    of(c).acknowledgedLevel = level;
+    return of(c).acknowledgeResult;
+  }
+  static void resetDevices(void* c) { ++of(c).resets; }
+
+  void poke16(uint32_t address, uint16_t value) { write16(this, address, value); }
+  void poke32(uint32_t address, uint32_t value) {
+    poke16(address, static_cast<uint16_t>(value >> 16));
+    poke16(address + 2, static_cast<uint16_t>(value));
+  }
+  uint16_t peek16(uint32_t address) { return read16(this, address); }
+  uint32_t peek32(uint32_t address) { return static_cast<uint32_t>(peek16(address)) << 16 | peek16(address + 2); }
+
+  // Reset vectors, a handler address for every other vector, and `code` at $1000.
+  explicit Machine(std::vector<uint16_t> code = {}) {
+    poke32(0, 0x8000);
+    poke32(4, 0x1000);
+    for (uint32_t vector = 2; vector < 256; ++vector) poke32(vector * 4, 0x4000 + vector * 16);
+    for (size_t i = 0; i < code.size(); ++i) poke16(0x1000 + static_cast<uint32_t>(2 * i), code[i]);
+    m68k::Bus bus{this, read8, read16, write8, write16, acknowledge, resetDevices};
+    m68k::init(cpu, bus);
+    m68k::reset(cpu);
+  }
+  // Address of the opcode in IR.
+  uint32_t opcodeAddress() const { return cpu.pc - 4; }
+};
+
+constexpr uint16_t kNop = 0x4E71;
+constexpr uint16_t kBraSelf = 0x60FE;
+constexpr uint16_t kMoveToSr = 0x46FC;  // move.w #imm,sr
+
+TEST(M68kCpu, ResetLoadsStackAndPcInSupervisorModeWithMaskSeven) {
+  Machine m({kNop});
+  EXPECT_EQ(m.cpu.a[7], 0x8000u);
+  EXPECT_EQ(m.opcodeAddress(), 0x1000u);
+  EXPECT_EQ(m.cpu.sr & 0x2700, 0x2700);
+}
+
+TEST(M68kCpu, InterruptsAreTakenOnlyAboveTheMaskAndLevelSevenAlways) {
+  struct Case {
+    uint16_t sr;
+    int level;
+    bool taken;
+  };
+  const Case cases[] = {{0x2000, 1, true}, {0x2300, 3, false}, {0x2300, 4, true},
+                        {0x2600, 6, false}, {0x2700, 6, false}, {0x2700, 7, true}};
+  for (const Case& c : cases) {
+    Machine m({kMoveToSr, c.sr, kBraSelf});
+    m68k::step(m.cpu);
+    m68k::setInterruptLevel(m.cpu, c.level);
+    m68k::step(m.cpu);
+    uint32_t handler = 0x4000 + static_cast<uint32_t>(24 + c.level) * 16;
+    EXPECT_EQ(m.opcodeAddress() == handler, c.taken) << "sr " << c.sr << " level " << c.level;
+    if (!c.taken) continue;
+    EXPECT_EQ((m.cpu.sr >> 8) & 7, c.level);
+    EXPECT_EQ(m.peek16(m.cpu.a[7]), c.sr);           // stacked SR
+    EXPECT_EQ(m.peek32(m.cpu.a[7] + 2), 0x1004u);   // return to the interrupted opcode
+  }
+}
+
+TEST(M68kCpu, AcknowledgeChoosesVectoredSpuriousOrAutovector) {
+  struct Case {
+    int acknowledge;
+    uint32_t vector;
+  };
+  for (const Case& c : {Case{m68k::kAutovector, 29}, Case{m68k::kSpurious, 24}, Case{0x44, 0x44}}) {
+    Machine m({kMoveToSr, 0x2000, kBraSelf});
+    m.acknowledgeResult = c.acknowledge;
+    m68k::step(m.cpu);
+    m68k::setInterruptLevel(m.cpu, 5);
+    m68k::step(m.cpu);
+    EXPECT_EQ(m.acknowledgedLevel, 5);
+    EXPECT_EQ(m.opcodeAddress(), 0x4000 + c.vector * 16);
+  }
+}
+
+TEST(M68kCpu, StopIdlesThroughTheBudgetUntilAnInterrupt) {
+  Machine m({0x4E72, 0x2000, kNop, kBraSelf});  // stop #$2000
+  m68k::step(m.cpu);
+  ASSERT_TRUE(m68k::isStopped(m.cpu));
+  uint64_t before = m68k::totalCycles(m.cpu);
+  EXPECT_GE(m68k::execute(m.cpu, 1000), 1000);
+  EXPECT_GE(m68k::totalCycles(m.cpu) - before, 1000u);
+  EXPECT_TRUE(m68k::isStopped(m.cpu));
+  m68k::setInterruptLevel(m.cpu, 2);
+  m68k::execute(m.cpu, 4);
+  EXPECT_FALSE(m68k::isStopped(m.cpu));
+  EXPECT_EQ(m.peek32(m.cpu.a[7] + 2), 0x1004u);  // returns after the STOP and its immediate
+}
+
+TEST(M68kCpu, TraceRunsTheHandlerAfterEachInstruction) {
+  Machine m({kMoveToSr, 0xA000, kNop, kNop});
+  m68k::step(m.cpu);  // sets T; trace starts with the next instruction
+  EXPECT_EQ(m.opcodeAddress(), 0x1004u);
+  m68k::step(m.cpu);  // the NOP, then the trace exception
+  EXPECT_EQ(m.opcodeAddress(), 0x4000u + 9 * 16);
+  EXPECT_EQ(m.peek32(m.cpu.a[7] + 2), 0x1006u);
+  EXPECT_EQ(m.cpu.sr & m68k::kTrace, 0);
+}
+
+TEST(M68kCpu, TraceFollowsATrapIntoItsHandlerButNotAnIllegalInstruction) {
+  Machine traced({kMoveToSr, 0xA000, 0x4E41});  // trap #1
+  m68k::step(traced.cpu);
+  m68k::step(traced.cpu);
+  EXPECT_EQ(traced.opcodeAddress(), 0x4000u + 9 * 16);
+  EXPECT_EQ(traced.peek32(traced.cpu.a[7] + 2), 0x4000u + 33 * 16);  // the trap handler
+  Machine illegal({kMoveToSr, 0xA000, 0x4AFC});
+  m68k::step(illegal.cpu);
+  m68k::step(illegal.cpu);
+  EXPECT_EQ(illegal.opcodeAddress(), 0x4000u + 4 * 16);
+}
+
+TEST(M68kCpu, BusErrorFromTheBusStacksAGroupZeroFrame) {
+  Machine m({0x3039, 0x0002, 0x0000});  // move.w $20000,d0
+  m.busErrorAt = 0x20000;
+  m68k::step(m.cpu);
+  EXPECT_EQ(m.opcodeAddress(), 0x4000u + 2 * 16);
+  uint32_t sp = m.cpu.a[7];
+  EXPECT_EQ(sp, 0x8000u - 14);
+  EXPECT_EQ(m.peek16(sp) & 0x1F, 0x10 | 5);  // read, supervisor data
+  EXPECT_EQ(m.peek32(sp + 2), 0x20000u);      // access address
+  EXPECT_EQ(m.peek16(sp + 6), 0x3039);        // IR
+}
+
+TEST(M68kCpu, ResetInstructionResetsDevicesIn132Clocks) {
+  Machine m({0x4E70, kNop});
+  EXPECT_EQ(m68k::step(m.cpu), 132);
+  EXPECT_EQ(m.resets, 1);
+  EXPECT_EQ(m.opcodeAddress(), 0x1002u);
+}
+
+TEST(M68kCpu, AddressErrorWhileStackingAnotherHalts) {
+  Machine m({0x4E48});  // trap #8 with an odd supervisor stack
+  m.cpu.a[7] = 0x7FFF;
+  m68k::step(m.cpu);
+  EXPECT_TRUE(m68k::isHalted(m.cpu));
+  EXPECT_EQ(m68k::execute(m.cpu, 100), 0);
+}
+
+TEST(M68kCpu, RandomCodeInRandomMemoryStaysInsideTheEmulation) {
+  std::mt19937 random(68000);
+  for (int round = 0; round < 200; ++round) {
+    Machine m;
+    for (auto& byte : m.ram) byte = static_cast<uint8_t>(random());
+    m.poke32(0, 0x8000 + (random() & 0xFFFF));
+    m.poke32(4, 0x1000);
+    m68k::reset(m.cpu);
+    m68k::setInterruptLevel(m.cpu, static_cast<int>(random() % 8));
+    int used = m68k::execute(m.cpu, 20000);
+    EXPECT_TRUE(used >= 20000 || m68k::isHalted(m.cpu)) << "round " << round;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// soak [FRAMES] — runs the demo's real sequence on the headless back end with the stepped
+// clock, goes on to the main screen, and keeps the main loop running for FRAMES frames
+// (212400 by default: an hour at 59 frames a second), stepping the tune every ten seconds
+// of frames. Prints the resident size once a minute of frames, ends the run cleanly (so
+// that a sanitized build checks for leaks) and exits non-zero when the resident size has
+// grown by more than 2 MiB after the first minute.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "app/shell.h"
+#include "gfx/headless/headless_control.h"
+#include "gfx/services.h"
+#include "music/tune_player.h"
+
+namespace {
+
+constexpr int kFramesPerMinute = 59 * 60;
+constexpr int kStartScreenKey = 3;    // F2: window mode
+constexpr int kModuleScreenKey = 300; // Space ends the picture screen
+constexpr int kMainScreenFrame = 600;
+constexpr long kAllowedGrowthKiB = 2048;
+
+struct SoakDone {};
+
+long residentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) {
+      return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int frames = argc > 1 ? std::atoi(argv[1]) : 212400;
+  const int lastFrame = kMainScreenFrame + frames;
+  long firstMinuteKiB = 0;
+  long largestKiB = 0;
+
+  headlessReset();
+  headlessSetKeyScript([](int presented, KeyStates& keys) {
+    keys[kKeyF2] = presented == kStartScreenKey;
+    keys[kKeySpace] = presented >= kModuleScreenKey && presented < kModuleScreenKey + 3;
+    // M pressed for a frame every ten seconds of main-screen frames.
+    const int mainFrame = presented - kMainScreenFrame;
+    keys[kKeyM] = mainFrame > 0 && mainFrame % 590 == 0;
+  });
+  headlessOnPresent([&](int frameIndex, const std::uint32_t*) {
+    const int mainFrame = frameIndex - kMainScreenFrame;
+    if (mainFrame > 0 && mainFrame % kFramesPerMinute == 0) {
+      const long kib = residentKiB();
+      if (mainFrame == kFramesPerMinute) {
+        firstMinuteKiB = kib;
+      }
+      largestKiB = std::max(largestKiB, kib);
+      std::printf("minute %3d: resident %ld KiB\n", mainFrame / kFramesPerMinute, kib);
+      std::fflush(stdout);
+    }
+    if (frameIndex >= lastFrame) {
+      throw SoakDone{};
+    }
+  });
+  try {
+    runDemo();
+  } catch (const SoakDone&) {
+    stopTune();
+    releaseServices();
+  } catch (const HeadlessProcessEnd& end) {
+    std::fprintf(stderr, "soak: the demo ended early with exit code %d\n", end.exitCode);
+    return 1;
+  }
+  const long growth = firstMinuteKiB > 0 ? largestKiB - firstMinuteKiB : 0;
+  std::printf("soak: %d main-screen frames; resident after the first minute %ld KiB, "
+              "largest %ld KiB, growth %ld KiB\n",
+              frames, firstMinuteKiB, largestKiB, growth);
+  return growth > kAllowedGrowthKiB ? 1 : 0;
+}
