@@ -16,6 +16,7 @@
 #include "bench/support/ratio_report.h"
 #include "gfx/bank/sprite_bank.h"
 #include "gfx/headless/headless_control.h"
+#include "music/tune_player.h"
 
 namespace {
 
@@ -58,6 +59,9 @@ void headlessFirstFrame(benchmark::State& state) {
     } catch (const FirstFrameShown&) {
     }
     state.PauseTiming();
+    if (replayModule != nullptr) {
+      stopTune();  // the start screen's tune plays on, as it would in the demo
+    }
     releaseServices();
     state.ResumeTiming();
   }
