@@ -75,7 +75,9 @@ TEST(Faults, EveryRunReachesTheMainScreenAndEndsWithZero) {
     EXPECT_EQ(displayMode, 2);
     EXPECT_EQ(tuneNumber, 6);  // the main loop began and no tune key was seen
     EXPECT_GE(run.frames, fault.minFrames);
-    EXPECT_EQ(headlessSoundRecording("module").empty(), fault.silent);
+    for (const char* player : {"chip", "module"}) {
+      EXPECT_EQ(headlessSoundRecording(player).empty(), fault.silent) << player;
+    }
   }
 }
 
