@@ -123,6 +123,13 @@ std::optional<DecodedBmp> readBmp(std::span<const std::uint8_t> bytes) {
     const std::size_t fileRow = header->topDown ? row : rows - 1 - row;
     const std::uint8_t* source = bytes.data() + header->pixelOffset + fileRow * rowBytes;
     Pixel* target = decoded.pixels.data() + row * static_cast<std::size_t>(header->width);
+    if (bits == 8) {
+      // One byte a pixel, the usual form: no bit arithmetic.
+      for (int x = 0; x < header->width; ++x) {
+        target[x] = palette[source[x]];
+      }
+      continue;
+    }
     for (int x = 0; x < header->width; ++x) {
       const std::size_t bit = static_cast<std::size_t>(x) * static_cast<std::size_t>(bits);
       const unsigned shift = 8 - static_cast<unsigned>(bits) - static_cast<unsigned>(bit % 8);

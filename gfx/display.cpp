@@ -2,6 +2,7 @@
 // buffer that every frame is composed in.
 #include "gfx/display.h"
 
+#include "gfx/draw_recording.h"
 #include "gfx/platform.h"
 #include "gfx/sprite_registry.h"
 
@@ -127,5 +128,9 @@ int pumpWindowEvents() {
 }
 
 void clearBackBuffer(Colour colour) {
+  if (drawRecording) {
+    recordDraw(
+        {RecordedDrawKind::clear, nullptr, {}, {}, SpriteBlend::opaque, 255, toPixel(colour)});
+  }
   fillCanvas(screenCanvas(), {0, 0, kScreenWidth, kScreenHeight}, toPixel(colour));
 }

@@ -69,6 +69,15 @@ int cloneImage(SpriteNo source, SpriteNo destination) {
   if (!original) {
     return 0;
   }
+  // Into an image of the same size the pixels are copied in place: the start screen wipes
+  // its star image this way every frame, and a fresh 640x480 allocation each time costs
+  // more than the copy.
+  Image* existing = destination >= 0 ? findImage(destination) : nullptr;
+  if (existing && existing != original && existing->width == original->width &&
+      existing->height == original->height) {
+    std::copy(original->pixels.begin(), original->pixels.end(), existing->pixels.begin());
+    return destination == 0 ? 1 : destination;
+  }
   Image copy = *original;
   return storeObject(images, destination, std::move(copy));
 }

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "gfx/display.h"
+#include "gfx/draw_recording.h"
 #include "gfx/quad_registry.h"
 #include "gfx/service_parts.h"
 #include "gfx/sprite_registry.h"
@@ -49,7 +50,11 @@ void drawQuad(SpriteNo quad, int x, int y, int alpha) {
   if (!shown || !screen.open || shown->width <= 0 || shown->height <= 0) {
     return;
   }
-  drawPictureScaled(screenCanvas(), *shown->picture, {x, y, shown->width, shown->height}, alpha);
+  const Rect area{x, y, shown->width, shown->height};
+  if (drawRecording) {
+    recordDraw({RecordedDrawKind::quad, shown->picture, {}, area, SpriteBlend::opaque, alpha, 0});
+  }
+  drawPictureScaled(screenCanvas(), *shown->picture, area, alpha);
 }
 
 void endQuads() {}

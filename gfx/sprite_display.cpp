@@ -1,5 +1,6 @@
 // Showing a sprite's clip part on the back buffer: opaque, keyed or faded.
 #include "gfx/display.h"
+#include "gfx/draw_recording.h"
 #include "gfx/sprite_registry.h"
 
 namespace {
@@ -8,6 +9,15 @@ void showSprite(SpriteNo sprite, int x, int y, SpriteBlend blend, int intensity)
   const Sprite* shown = findSprite(sprite);
   if (!shown || !screen.open) {
     return;
+  }
+  if (drawRecording) {
+    recordDraw({RecordedDrawKind::sprite,
+                shown->picture,
+                shown->clip,
+                {x, y, shown->clip.w, shown->clip.h},
+                blend,
+                intensity,
+                0});
   }
   drawPicturePart(screenCanvas(), *shown->picture, shown->clip, x, y, blend, intensity);
 }

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake make g++ pkg-config
   libsdl2-dev libmodplug-dev libpng-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   binutils-m68k-linux-gnu python3
   clang libclang-rt-14-dev

@@ -3,41 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "app/globals.h"
-#include "app/shell.h"
-#include "gfx/headless/headless_control.h"
-#include "shell_fixture.h"
+#include "demo_run.h"
 #include "gfx/services.h"
 
 namespace {
-
-struct RunResult {
-  int exitCode = -1;
-  int frames = 0;
-  HeadlessWindowState window; // as it was at the last keyboard read
-};
-
-// Runs the demo with `hold` deciding which keys are down after a number of frames.
-template <typename Hold>
-RunResult runWithKeys(Hold hold) {
-  headlessReset();
-  RunResult result;
-  headlessSetKeyScript([&hold, &result](int presented, KeyStates& keys) {
-    result.window = headlessWindow();
-    hold(presented, keys);
-  });
-  try {
-    runDemo();
-  } catch (const HeadlessProcessEnd& end) {
-    result.exitCode = end.exitCode;
-  }
-  stopTuneIfPlaying();
-  result.frames = headlessPresentedFrames();
-  return result;
-}
-
-// Boot screen: 3600 ms at just under 60 frames a second; the fades take 180 frames.
-constexpr int kSpaceFrame = 300;
-constexpr int kMainScreenFrame = kSpaceFrame + 200;
 
 TEST(RunSequence, WindowModeRunsFromStartScreenToMainScreenAndEndsWithZero) {
   const RunResult run = runWithKeys([](int presented, KeyStates& keys) {

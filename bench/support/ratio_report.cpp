@@ -1,0 +1,108 @@
+// The ratio report: a console reporter that also keeps each benchmark's values, and the
+// table of ratios printed after the run.
+#include "bench/support/ratio_report.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+struct Measured {
+  std::vector<double> seconds;  // per-iteration real time of each run
+  std::map<std::string, std::vector<double>> counters;
+  double medianSeconds = -1;  // from the median aggregate, when reported
+  std::map<std::string, double> medianCounters;
+};
+
+class KeepingReporter : public benchmark::ConsoleReporter {
+public:
+  std::map<std::string, Measured> measured;
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.error_occurred) {
+        continue;
+      }
+      Measured& m = measured[run.run_name.function_name];
+      const double seconds =
+          run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        m.medianSeconds = seconds;
+        for (const auto& [name, counter] : run.counters) {
+          m.medianCounters[name] = counter.value;
+        }
+      } else if (run.run_type == Run::RT_Iteration) {
+        m.seconds.push_back(seconds);
+        for (const auto& [name, counter] : run.counters) {
+          m.counters[name].push_back(counter.value);
+        }
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+double median(std::vector<double> values) {
+  if (values.empty()) {
+    return -1;
+  }
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The median of a benchmark's time or counter; negative when it did not run.
+double medianOf(const std::map<std::string, Measured>& measured, const std::string& name,
+                const std::string& counter) {
+  const auto found = measured.find(name);
+  if (found == measured.end()) {
+    return -1;
+  }
+  const Measured& m = found->second;
+  if (counter.empty()) {
+    return m.medianSeconds >= 0 ? m.medianSeconds : median(m.seconds);
+  }
+  const auto aggregated = m.medianCounters.find(counter);
+  if (aggregated != m.medianCounters.end()) {
+    return aggregated->second;
+  }
+  const auto values = m.counters.find(counter);
+  return values == m.counters.end() ? -1 : median(values->second);
+}
+
+}  // namespace
+
+int runBenchmarksWithRatios(int argc, char** argv, const std::vector<BenchRatio>& ratios) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    return 1;
+  }
+  KeepingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  std::printf("\nRatios of medians, measured side by side in this run:\n");
+  for (const BenchRatio& ratio : ratios) {
+    const double top = medianOf(reporter.measured, ratio.numerator, ratio.counter);
+    const double bottom = ratio.denominator.empty()
+                              ? ratio.denominatorValue
+                              : medianOf(reporter.measured, ratio.denominator, ratio.counter);
+    if (top < 0 || bottom <= 0) {
+      std::printf("  %-52s  not measured (%s or %s did not run)\n", ratio.label.c_str(),
+                  ratio.numerator.c_str(), ratio.denominator.c_str());
+      continue;
+    }
+    const double value = top / bottom;
+    if (ratio.goal <= 0) {
+      std::printf("  %-52s %7.3f\n", ratio.label.c_str(), value);
+      continue;
+    }
+    std::printf("  %-52s %7.3f  goal <= %.2f  %s\n", ratio.label.c_str(), value, ratio.goal,
+                value <= ratio.goal ? "met" : "NOT MET");
+  }
+  std::fflush(stdout);
+  return 0;
+}
