@@ -5,12 +5,18 @@
 // picture, and ten flood-filled glyphs.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "gfx/headless/headless_control.h"
 #include "gfx/services.h"
 
 namespace {
 
 constexpr Colour kWhite = 0xFFFFFF;
+
+struct FrameObjects {
+  SpriteNo sky, landscape, grass[3], small, cell, glyph, strip;
+};
 
 // A w x h sprite with a pattern of colours; every third pixel of each row is black (the key)
 // when holed, so keyed draws take the mixed-row path.
@@ -27,16 +33,10 @@ SpriteNo patternSprite(int w, int h, bool holed, int flags) {
   return sprite;
 }
 
-struct FrameObjects {
-  SpriteNo sky, landscape, grass[3], small, cell, glyph, strip;
-};
-
 FrameObjects makeFrameObjects() {
   FrameObjects objects{};
   objects.sky = patternSprite(640, 400, false, kQuadCapable);
   objects.landscape = patternSprite(640, 400, true, kQuadCapable);
-  setKeyColour(objects.landscape, kWhite);
-  setKeyColour(objects.landscape, 0);
   for (SpriteNo& grass : objects.grass) {
     grass = patternSprite(640, 80, true, kQuadCapable);
   }

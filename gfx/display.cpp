@@ -2,8 +2,6 @@
 // buffer that every frame is composed in.
 #include "gfx/display.h"
 
-#include <algorithm>
-
 #include "gfx/platform.h"
 #include "gfx/sprite_registry.h"
 
@@ -129,5 +127,5 @@ int pumpWindowEvents() {
 }
 
 void clearBackBuffer(Colour colour) {
-  std::fill(backBuffer.begin(), backBuffer.end(), toPixel(colour));
+  fillCanvas(screenCanvas(), {0, 0, kScreenWidth, kScreenHeight}, toPixel(colour));
 }

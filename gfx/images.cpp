@@ -24,14 +24,6 @@ Image blackImage(int w, int h) {
   return image;
 }
 
-int storeImage(SpriteNo number, Image&& image) {
-  const SpriteNo slot = claimNumber(images, number);
-  if (slot == 0 && number != 0) {
-    return 0;
-  }
-  return storeObject(images, slot, std::move(image));
-}
-
 }  // namespace
 
 void initImages() {
@@ -62,14 +54,14 @@ int imageFromBmp(SpriteNo number, std::span<const std::uint8_t> bmp) {
   image.width = decoded->width;
   image.height = decoded->height;
   image.pixels = std::move(decoded->pixels);
-  return storeImage(number, std::move(image));
+  return storeObject(images, number, std::move(image));
 }
 
 int newImage(SpriteNo number, int w, int h) {
   if (!validPictureSize(w, h)) {
     return 0;
   }
-  return storeImage(number, blackImage(w, h));
+  return storeObject(images, number, blackImage(w, h));
 }
 
 int cloneImage(SpriteNo source, SpriteNo destination) {
@@ -78,7 +70,7 @@ int cloneImage(SpriteNo source, SpriteNo destination) {
     return 0;
   }
   Image copy = *original;
-  return storeImage(destination, std::move(copy));
+  return storeObject(images, destination, std::move(copy));
 }
 
 int cutImage(SpriteNo source, SpriteNo destination, int x, int y, int w, int h) {
@@ -93,7 +85,7 @@ int cutImage(SpriteNo source, SpriteNo destination, int x, int y, int w, int h) 
   copyToCanvas({cut.pixels.data(), w, h}, original->pixels.data(), original->width,
                original->height, -std::clamp(x, -kFarOffset, kFarOffset),
                -std::clamp(y, -kFarOffset, kFarOffset));
-  return storeImage(destination, std::move(cut));
+  return storeObject(images, destination, std::move(cut));
 }
 
 int imageWidth(SpriteNo image) {

@@ -2,18 +2,20 @@
 #include "gfx/picture.h"
 
 #include <cstddef>
+#include <utility>
 
 bool validPictureSize(int w, int h) {
   return w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide;
 }
 
-Picture makePicture(int w, int h, bool fiveBit) {
+Picture makePicture(int w, int h, bool fiveBit, std::vector<Pixel> pixels) {
   Picture picture;
   picture.width = w;
   picture.height = h;
   picture.fiveBit = fiveBit;
   const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-  picture.pixels.assign(count, 0);
+  picture.pixels = std::move(pixels);
+  picture.pixels.resize(count, 0);
   picture.solid.assign(count, 0);
   picture.rows.assign(static_cast<std::size_t>(h), RowState::clear);
   return picture;

@@ -24,7 +24,8 @@ struct Picture {
 constexpr int kMaxPictureSide = 8192;
 
 bool validPictureSize(int w, int h);
-// A black picture of w x h at the given precision, not yet marked.
-Picture makePicture(int w, int h, bool fiveBit);
+// A w x h picture at the given precision, not yet marked: of the given pixels (w * h, row
+// by row from the top), or black without them.
+Picture makePicture(int w, int h, bool fiveBit, std::vector<Pixel> pixels = {});
 // Brings every pixel to the picture's precision and marks the pixels that equal the key.
 void markPicture(Picture& picture);

@@ -22,8 +22,8 @@ QuadSprite* findQuad(SpriteNo number) {
 
 int newQuad(SpriteNo quad, SpriteNo sprite) {
   const Sprite* source = findSprite(sprite);
-  const SpriteNo slot = claimNumber(quads, quad);
-  if (!source || (source->flags & kQuadCapable) == 0 || (slot == 0 && quad != 0)) {
+  if (!source || (source->flags & kQuadCapable) == 0) {
+    freeQuad(quad); // the number holds nothing usable afterwards
     return 0;
   }
   QuadSprite made;
@@ -31,7 +31,7 @@ int newQuad(SpriteNo quad, SpriteNo sprite) {
   made.sprite = sprite;
   made.width = source->picture->width;
   made.height = source->picture->height;
-  return storeObject(quads, slot, std::move(made));
+  return storeObject(quads, quad, std::move(made));
 }
 
 void setQuadSize(SpriteNo quad, int w, int h) {

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <limits>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 
 #include "gfx/services.h"
 
@@ -17,40 +17,34 @@ struct NumberedObjects {
   SpriteNo nextFreeNumber = kFirstFreeNumber;
 };
 
+// The handed-out number after number, wrapping back to the first.
+constexpr SpriteNo followingFreeNumber(SpriteNo number) {
+  return number == std::numeric_limits<SpriteNo>::max() ? kFirstFreeNumber : number + 1;
+}
+
 template <typename T>
 T* findObject(NumberedObjects<T>& registry, SpriteNo number) {
   const auto found = registry.objects.find(number);
   return found == registry.objects.end() ? nullptr : &found->second;
 }
 
-// The number to make a new object under: the given one, freed first, or a free one for
-// -1; 0 for a number below -1.
-template <typename T>
-SpriteNo claimNumber(NumberedObjects<T>& registry, SpriteNo number) {
-  if (number >= 0) {
-    registry.objects.erase(number);
-    return number;
-  }
-  if (number != -1) {
-    return 0;
-  }
-  while (registry.objects.count(registry.nextFreeNumber) != 0) {
-    registry.nextFreeNumber = registry.nextFreeNumber == std::numeric_limits<SpriteNo>::max()
-                                  ? kFirstFreeNumber
-                                  : registry.nextFreeNumber + 1;
-  }
-  return registry.nextFreeNumber;
-}
-
-// Stores object under a number from claimNumber and returns the number (nonzero; fixed
-// number 0 is reported as 1, since 0 means failure to the caller).
+// Stores object under number, freeing what the number held before, or under a free
+// number for -1. Returns the number, or 1 for fixed number 0 (0 means failure to the
+// caller); 0 for a number below -1, which stores nothing.
 template <typename T>
 int storeObject(NumberedObjects<T>& registry, SpriteNo number, T&& object) {
-  registry.objects.insert_or_assign(number, std::move(object));
-  if (number == registry.nextFreeNumber && number >= kFirstFreeNumber) {
-    registry.nextFreeNumber = number == std::numeric_limits<SpriteNo>::max() ? kFirstFreeNumber
-                                                                             : number + 1;
+  if (number < -1) {
+    return 0;
   }
+  if (number == -1) {
+    while (registry.objects.count(registry.nextFreeNumber) != 0) {
+      registry.nextFreeNumber = followingFreeNumber(registry.nextFreeNumber);
+    }
+    number = registry.nextFreeNumber;
+    // Handed-out numbers are not handed out again soon after they are freed.
+    registry.nextFreeNumber = followingFreeNumber(number);
+  }
+  registry.objects.insert_or_assign(number, std::move(object));
   return number == 0 ? 1 : number;
 }
 

@@ -14,8 +14,7 @@ Colour defaultKeyColour = 0;
 
 namespace {
 
-// Stores a new sprite made of picture under number (already claimed), keyed with the
-// default key colour.
+// Stores a new sprite made of picture under number, keyed with the default key colour.
 int storeSprite(SpriteNo number, Picture&& picture, int flags) {
   picture.keyPixel = toPixel(defaultKeyColour);
   markPicture(picture);
@@ -42,30 +41,23 @@ int spriteFromBmp(SpriteNo number, std::span<const std::uint8_t> bmp, int flags)
   if (!decoded) {
     return 0;
   }
-  const SpriteNo slot = claimNumber(sprites, number);
-  if (slot == 0 && number != 0) {
-    return 0;
-  }
-  Picture picture = makePicture(decoded->width, decoded->height, picturesFiveBit());
-  picture.pixels = std::move(decoded->pixels);
-  return storeSprite(slot, std::move(picture), flags);
+  return storeSprite(number,
+                     makePicture(decoded->width, decoded->height, picturesFiveBit(),
+                                 std::move(decoded->pixels)),
+                     flags);
 }
 
 int newSprite(SpriteNo number, int w, int h, int flags) {
   if (!validPictureSize(w, h)) {
     return 0;
   }
-  const SpriteNo slot = claimNumber(sprites, number);
-  if (slot == 0 && number != 0) {
-    return 0;
-  }
-  return storeSprite(slot, makePicture(w, h, picturesFiveBit()), flags);
+  return storeSprite(number, makePicture(w, h, picturesFiveBit()), flags);
 }
 
 int spriteFromScreen(SpriteNo number, int x, int y, int w, int h, int flags) {
   const bool onScreen = screen.open && w > 0 && h > 0 && x >= 0 && y >= 0 &&
                         x <= kScreenWidth - w && y <= kScreenHeight - h;
-  if (!onScreen || number < -1) {
+  if (!onScreen) {
     return 0;
   }
   Sprite* existing = number >= 0 ? findSprite(number) : nullptr;
@@ -87,17 +79,17 @@ int spriteFromScreen(SpriteNo number, int x, int y, int w, int h, int flags) {
     existing->flags = flags;
     return number == 0 ? 1 : number;
   }
-  return storeSprite(claimNumber(sprites, number), std::move(fresh), flags);
+  return storeSprite(number, std::move(fresh), flags);
 }
 
 int cloneSprite(SpriteNo sprite, SpriteNo number) {
   const Sprite* source = findSprite(sprite);
-  if (!source || number < -1) {
+  if (!source) {
     return 0;
   }
   Picture copy = *source->picture;
   const int flags = source->flags;
-  return storeSprite(claimNumber(sprites, number), std::move(copy), flags);
+  return storeSprite(number, std::move(copy), flags);
 }
 
 void freeSprite(SpriteNo sprite) {

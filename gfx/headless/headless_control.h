@@ -15,8 +15,11 @@ struct HeadlessProcessEnd {
   int exitCode;
 };
 
+// A stepped clock moves only when told or when the frame pacing waits, by exactly the
+// wait; read 65536 times in a row without moving, it moves by 1 ms, so that a loop that
+// waits on tickCount without presenting frames still ends.
 enum class HeadlessClock {
-  stepped,  // moves only when told or when the frame pacing waits, by exactly the wait
+  stepped,
   realtime, // follows the wall clock
 };
 
