@@ -308,6 +308,13 @@ TEST(CatalogueForm, StartPictureCreditGlyphsAreSeparateRegionsUnderTheirFillPoin
             EXPECT_TRUE(px >= 221 && px <= 371 && py >= 453 && py <= 466) << px << "," << py;
         }
     }
+    // Nothing of the credit line is left outside the ten regions: each glyph is one piece,
+    // so every pixel of it takes the fill colour.
+    for (int y = 453; y <= 466; ++y)
+        for (int x = 221; x <= 371; ++x)
+            if (start.at(x, y) == kWhite) {
+                EXPECT_TRUE(seen.count(y * start.width + x)) << x << "," << y;
+            }
 }
 
 TEST(CatalogueForm, StartPictureLinesStayInTheirBoxes) {

@@ -3,7 +3,7 @@ document fonts. Each cell holds one glyph at the place its scroller looks for it
 
 from PIL import Image, ImageChops
 
-from pixel_font import GLYPH_ROWS, drawPixelGlyph, glyphPixels, strokeMask
+from pixel_font import drawPixelGlyph, glyphPixels, strokeMask
 
 BIG_FONT_CHARACTERS = set("!\"%'()+,-./0123456789:;=?ABCDEFGHIJKLMNOPQRSTUVWXYZ")
 # The 16-pixel fonts stretch the 5 x 7 glyphs three times across and twice down, so each

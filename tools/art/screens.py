@@ -18,6 +18,7 @@ START_LINES = [
     ("PRESS F2 FOR A WINDOW", (135, 299, 482, 326), 4),
 ]
 CREDIT_TOP = 453
+BOOT_PITCH = 14
 # The credit line, each glyph's left origin chosen so that it covers its fill point
 # (screen x - 16, y) while the letters stay evenly spaced and apart.
 CREDIT_GLYPHS = [
@@ -61,8 +62,10 @@ def makeBootScreenPicture():
     heading = "BRINEMARK BOOT SECTOR  -  DISK CD# 53"
     drawPixelText(image, 16, 12, heading, 1)
     draw.rectangle([16, 32, 16 + pixelTextWidth(heading) - 1, 33], fill=1)
-    pixelLineCentred(image, 320, 180, "This disk is clean. No virus lives here.", 1)
-    pixelLineCentred(image, 320, 204, "Keep it write-protected and it stays that way.", 1)
+    for top, line in ((170, "This disk is clean. No virus lives here."),
+                      (206, "Keep it write-protected and it stays so.")):
+        width = BOOT_PITCH * len(line) - BOOT_PITCH // 4
+        strokeLine(image, (320 - width // 2, top, 320 - width // 2 + width - 1, top + 25), line, 1, 3, boxRows=8)
     return image, 8, [(240, 240, 240), BLACK]
 
 

@@ -12,6 +12,7 @@ from lettering import strokeLine
 SHADES = 14
 WIDTH, HEIGHT = 640, 400
 BAND_TOP = 362
+CORNER = (250, 88)
 BAYER = numpy.array([[0, 8, 2, 10], [12, 4, 14, 6], [3, 11, 1, 9], [15, 7, 13, 5]]) / 16.0
 
 
@@ -110,7 +111,11 @@ def makeWingedFigurePicture():
     beak(canvas, xs, ys, (centre[0] - 42, centre[1] - 64), centre[0] - 14, 8, 0.8)
     eye = numpy.hypot(xs - (centre[0] - 7), ys - (centre[1] - 74)) < 3.2
     canvas[eye] = 0.0
-    canvas[BAND_TOP:] = 0
+    # The foot fades into the black band where the document line bobs.
+    canvas *= numpy.clip((BAND_TOP - ys) / 40.0, 0, 1)
+    # The corner that holds the lettering fades to black, so no feather tip crosses it.
+    reach = numpy.hypot(xs / CORNER[0], ys / CORNER[1])
+    canvas *= numpy.clip((reach - 1.0) / 0.3, 0, 1)
     levels = numpy.where(canvas > 0.02, 1 + numpy.clip(canvas * SHADES + BAYER[ys.astype(int) % 4, xs.astype(int) % 4] - 0.5, 0, SHADES - 1), 0)
     image = Image.fromarray(levels.astype(numpy.uint8), "P")
     # The lettering sits on a dark outline so it reads over the halo.
