@@ -78,10 +78,10 @@ void headlessQueueWindowEvents(int count);
 int headlessPendingWindowEvents();
 
 // Sound: what each output device name has played so far, 16-bit stereo interleaved, in
-// step with the clock (silence where the queue ran dry); read it while no player runs.
-// The reference holds until the next headlessReset.
-// When unavailable, no output opens.
-const std::vector<std::int16_t>& headlessSoundRecording(const char* deviceName);
+// step with the clock (silence where the queue ran dry). It is handed out as a copy, taken
+// under the outputs' lock, since players' threads may append to it meanwhile. When sound
+// is unavailable, no output opens.
+std::vector<std::int16_t> headlessSoundRecording(const char* deviceName);
 void headlessSetSoundAvailable(bool available);
 // When false, played sound is dropped instead of recorded (for long runs).
 void headlessSetSoundRecording(bool keep);

@@ -69,7 +69,7 @@ void headlessSetSoundAvailable(bool available) {
   soundAvailable = available;
 }
 
-const std::vector<std::int16_t>& headlessSoundRecording(const char* deviceName) {
+std::vector<std::int16_t> headlessSoundRecording(const char* deviceName) {
   const std::lock_guard lock(soundMutex);
   for (auto& [number, output] : outputs) {
     drain(output);
