@@ -6,10 +6,6 @@
 
 #include <chrono>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
 #include <thread>
 
 #include "app/globals.h"
@@ -18,6 +14,7 @@
 #include "gfx/module_player.h"
 #include "gfx/services.h"
 #include "music/tune_player.h"
+#include "tests/support/process_figures.h"
 
 namespace {
 
@@ -27,20 +24,6 @@ double processCpuSeconds() {
   timespec now{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-std::size_t entriesIn(const char* folder) {
-  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder),
-                                                std::filesystem::directory_iterator()));
-}
-
-std::size_t linesIn(const char* file) {
-  std::ifstream in(file);
-  std::size_t lines = 0;
-  for (std::string line; std::getline(in, line);) {
-    ++lines;
-  }
-  return lines;
 }
 
 void startSoundServices() {

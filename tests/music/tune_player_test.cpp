@@ -21,6 +21,7 @@
 #include "music/loader_platform.h"
 #include "music/module_loader.h"
 #include "replay/sndh_player.h"
+#include "tests/support/process_figures.h"
 
 namespace {
 
@@ -40,26 +41,6 @@ class TunePlayer : public testing::Test {
     initTunePlayer();
   }
 };
-
-std::size_t entriesIn(const char* directory) {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory)) ++count;
-  return count;
-}
-
-std::size_t linesIn(const char* path) {
-  std::ifstream in(path);
-  return static_cast<std::size_t>(std::count(std::istreambuf_iterator<char>(in), {}, '\n'));
-}
-
-std::size_t residentKilobytes() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stoul(line.substr(6));
-  }
-  return 0;
-}
 
 // The highest level each voice shows within `milliseconds`.
 std::vector<std::int32_t> peakLevels(int milliseconds) {
