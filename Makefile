@@ -33,11 +33,12 @@ test: build
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.5 || true; done
 
-# An hour of main-loop frames, sanitized: no leak, resident size flat.
+# An hour of main-loop frames, sanitized: no leak, resident size flat. The address
+# sanitizer's quarantine of freed memory would grow the resident size by itself: it is off.
 soak: setup
 	cmake -S . -B $(SANITIZED) -DCMAKE_BUILD_TYPE=Debug -DBRINEMARK_SANITIZE=ON -DBRINEMARK_BENCH=OFF
 	cmake --build $(SANITIZED) -j$(JOBS) --target soak
-	./$(SANITIZED)/tools/soak/soak
+	ASAN_OPTIONS=quarantine_size_mb=0 ./$(SANITIZED)/tools/soak/soak
 
 install: build
 	cmake --install $(BUILD)
