@@ -65,16 +65,20 @@ void buildTables() {
   }
 }
 
-// Moves the pending samples to the front of the buffer once most of it is used.
+// Moves the pending samples to the front of the buffer once most of it is used. Only the
+// slots steps have touched hold anything, so only those are moved and cleared.
 void compact(Synth& synth) {
   const int64_t used = synth.emitted - synth.bufferStart;
   if (used < kCapacity / 2) return;
-  const int32_t keep = kCapacity + kWidth - static_cast<int32_t>(used);
-  moveBytes(synth.residual, synth.residual + used, static_cast<uint32_t>(keep) * sizeof(float));
-  moveBytes(synth.stepAt, synth.stepAt + used, static_cast<uint32_t>(keep) * sizeof(int32_t));
-  fillBytes(synth.residual + keep, 0, static_cast<uint32_t>(used) * sizeof(float));
-  fillBytes(synth.stepAt + keep, 0, static_cast<uint32_t>(used) * sizeof(int32_t));
+  const int64_t dirty = synth.written - synth.bufferStart;
+  const int64_t live = dirty > used ? dirty - used : 0;
+  const uint32_t cleared = static_cast<uint32_t>(dirty - live);
+  moveBytes(synth.residual, synth.residual + used, static_cast<uint32_t>(live) * sizeof(float));
+  moveBytes(synth.stepAt, synth.stepAt + used, static_cast<uint32_t>(live) * sizeof(int32_t));
+  fillBytes(synth.residual + live, 0, cleared * sizeof(float));
+  fillBytes(synth.stepAt + live, 0, cleared * sizeof(int32_t));
   synth.bufferStart = synth.emitted;
+  synth.written = synth.bufferStart + live;
 }
 
 }  // namespace
@@ -112,6 +116,7 @@ void addStep(Synth& synth, int64_t sample, int32_t fraction, int32_t delta) {
     copyBytes(out + k, &sum, sizeof sum);
   }
   synth.stepAt[sample - synth.bufferStart + (fraction == 0 ? 0 : 1)] += delta;
+  if (first + kWidth > synth.written) synth.written = first + kWidth;
 }
 
 int32_t takeSamples(Synth& synth, int64_t completeBefore, float unitsToSample, int16_t* frames,

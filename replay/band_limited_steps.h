@@ -19,6 +19,7 @@ struct Synth {
   int32_t stepAt[kCapacity + kWidth];         // ideal steps, at the first sample they reach
   int64_t bufferStart;                        // sample number of residual[0]
   int64_t emitted;                            // next sample number to hand out
+  int64_t written;                            // end of the slots steps have touched; zero beyond
   int32_t level;                              // ideal level reached so far by emitted samples
   float highPassIn;                           // DC blocker state
   float highPassOut;
