@@ -15,10 +15,13 @@ constexpr float kHighPassPole = 0.99715f; // about 20 Hz at 44100 Hz
 // Four floats at once: the step's kernel is added four taps per instruction.
 typedef float Lanes __attribute__((vector_size(16)));
 
-// residualTable[phase][k]: the band-limited step minus the ideal step, at sample
+// residualRows[phase][kGroup + k]: the band-limited step minus the ideal step, at sample
 // k - kHalfWidth + 1 relative to the sample the step falls in, for a step `phase`/kPhases
-// of a sample late.
-float residualTable[kPhases][kWidth];
+// of a sample late; a group of zeros on either side lets a step start on a group boundary,
+// so that steps close together add to the same aligned groups (no partial overlaps for
+// the processor to stall on).
+constexpr int32_t kRowWidth = kGroup + kWidth + kGroup;
+float residualRows[kPhases][kRowWidth];
 int32_t tablesState; // 0 not built, 1 building, 2 ready
 
 double sine(double x) {
@@ -60,21 +63,25 @@ void buildTables() {
       const int32_t j = (k + 1) * kPhases - phase;
       const double offset = -kHalfWidth + static_cast<double>(j) / kPhases;
       const double ideal = offset >= 0.0 ? 1.0 : 0.0;
-      residualTable[phase][k] = static_cast<float>(integral[j] / total - ideal);
+      residualRows[phase][kGroup + k] = static_cast<float>(integral[j] / total - ideal);
     }
   }
 }
 
-// Moves the pending samples to the front of the buffer once most of it is used.
+// Moves the pending samples to the front of the buffer once most of it is used. Only the
+// slots steps have touched hold anything, so only those are moved and cleared.
 void compact(Synth& synth) {
   const int64_t used = synth.emitted - synth.bufferStart;
   if (used < kCapacity / 2) return;
-  const int32_t keep = kCapacity + kWidth - static_cast<int32_t>(used);
-  moveBytes(synth.residual, synth.residual + used, static_cast<uint32_t>(keep) * sizeof(float));
-  moveBytes(synth.stepAt, synth.stepAt + used, static_cast<uint32_t>(keep) * sizeof(int32_t));
-  fillBytes(synth.residual + keep, 0, static_cast<uint32_t>(used) * sizeof(float));
-  fillBytes(synth.stepAt + keep, 0, static_cast<uint32_t>(used) * sizeof(int32_t));
+  const int64_t dirty = synth.written - synth.bufferStart;
+  const int64_t live = dirty > used ? dirty - used : 0;
+  const uint32_t cleared = static_cast<uint32_t>(dirty - live);
+  moveBytes(synth.residual, synth.residual + used, static_cast<uint32_t>(live) * sizeof(float));
+  moveBytes(synth.stepAt, synth.stepAt + used, static_cast<uint32_t>(live) * sizeof(int32_t));
+  fillBytes(synth.residual + live, 0, cleared * sizeof(float));
+  fillBytes(synth.stepAt + live, 0, cleared * sizeof(int32_t));
   synth.bufferStart = synth.emitted;
+  synth.written = synth.bufferStart + live;
 }
 
 }  // namespace
@@ -101,9 +108,11 @@ void addStep(Synth& synth, int64_t sample, int32_t fraction, int32_t delta) {
   if (first < synth.emitted || index + kWidth > kCapacity + kWidth) return; // caller's bug
   const float scale = static_cast<float>(delta);
   const Lanes scales = {scale, scale, scale, scale};
-  const float* table = residualTable[fraction];
-  float* out = synth.residual + index;
-  for (int32_t k = 0; k < kWidth; k += 4) {
+  // Adding the zeros around the kernel leaves those samples as they were.
+  const int32_t offset = static_cast<int32_t>(index & (kGroup - 1));
+  const float* table = residualRows[fraction] + kGroup - offset;
+  float* out = synth.residual + (index - offset);
+  for (int32_t k = 0; k < kWidth + kGroup; k += kGroup) {
     Lanes sum;
     Lanes step;
     copyBytes(&sum, out + k, sizeof sum);
@@ -112,6 +121,7 @@ void addStep(Synth& synth, int64_t sample, int32_t fraction, int32_t delta) {
     copyBytes(out + k, &sum, sizeof sum);
   }
   synth.stepAt[sample - synth.bufferStart + (fraction == 0 ? 0 : 1)] += delta;
+  if (first + kWidth > synth.written) synth.written = first + kWidth;
 }
 
 int32_t takeSamples(Synth& synth, int64_t completeBefore, float unitsToSample, int16_t* frames,

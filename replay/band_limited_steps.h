@@ -13,12 +13,14 @@ constexpr int32_t kHalfWidth = 16;            // kernel reaches 16 samples each 
 constexpr int32_t kWidth = 2 * kHalfWidth;
 constexpr int32_t kPhases = 128;              // step positions resolved to 1/128 sample
 constexpr int32_t kCapacity = 8192;           // samples held between two takes
+constexpr int32_t kGroup = 4;                 // a step is added in aligned groups of four samples
 
 struct Synth {
-  float residual[kCapacity + kWidth];         // band-limited part of the steps to come
+  alignas(16) float residual[kCapacity + kWidth + kGroup]; // band-limited part of the steps to come
   int32_t stepAt[kCapacity + kWidth];         // ideal steps, at the first sample they reach
   int64_t bufferStart;                        // sample number of residual[0]
   int64_t emitted;                            // next sample number to hand out
+  int64_t written;                            // end of the slots steps have touched; zero beyond
   int32_t level;                              // ideal level reached so far by emitted samples
   float highPassIn;                           // DC blocker state
   float highPassOut;

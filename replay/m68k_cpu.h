@@ -63,11 +63,16 @@ struct Cpu {
   int32_t faultPcOffset;        // a group-0 frame's PC, relative to pc at the fault
   uint64_t cycles;              // clock cycles run since init
   Bus bus;
+  uint8_t* memory;              // plain RAM from address 0, accessed without the bus ...
+  uint32_t memorySize;          // ... below this address (0: every access uses the bus)
 };
 
 // Zeroes the state (supervisor mode, mask 7) and attaches the bus; builds the decode
 // table on first use.
 void init(Cpu& cpu, const Bus& bus);
+// Lets the CPU read and write addresses 0 to `size`-1 (even) straight in `memory`, big-endian,
+// instead of through the bus: for RAM whose accesses have no side effects.
+void mapMemory(Cpu& cpu, uint8_t* memory, uint32_t size);
 // The RESET exception: SSP from address 0, PC from 4, supervisor mode, mask 7.
 void reset(Cpu& cpu);
 // Runs whole instructions until at least `cycles` clocks have elapsed; a stopped CPU

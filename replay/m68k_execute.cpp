@@ -44,6 +44,13 @@ void init(Cpu& cpu, const Bus& bus) {
   cpu.faultPcOffset = 0;
   cpu.cycles = 0;
   cpu.bus = bus;
+  cpu.memory = nullptr;
+  cpu.memorySize = 0;
+}
+
+void mapMemory(Cpu& cpu, uint8_t* memory, uint32_t size) {
+  cpu.memory = memory;
+  cpu.memorySize = memory == nullptr ? 0 : size & ~1u;
 }
 
 void reset(Cpu& cpu) {

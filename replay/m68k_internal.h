@@ -88,10 +88,25 @@ M68K_INLINE bool busFaulted(Cpu& cpu, uint32_t address, int access, bool program
   return true;
 }
 
+// A big-endian word of the directly mapped memory.
+M68K_INLINE uint16_t memoryWord(const Cpu& cpu, uint32_t address) {
+  uint16_t word;
+  __builtin_memcpy(&word, cpu.memory + address, sizeof word);
+  return __builtin_bswap16(word);
+}
+
+M68K_INLINE void setMemoryWord(Cpu& cpu, uint32_t address, uint16_t value) {
+  const uint16_t word = __builtin_bswap16(value);
+  __builtin_memcpy(cpu.memory + address, &word, sizeof word);
+}
+
 // Bus cycles. Each takes four clocks; a fault aborts the instruction (cpu.fault).
 M68K_INLINE uint8_t readByte(Cpu& cpu, uint32_t address) {
   cpu.cycles += 4;
-  uint8_t value = cpu.bus.read8(cpu.bus.context, address & 0xFFFFFF);
+  const uint32_t at = address & 0xFFFFFF;
+  if (at < cpu.memorySize) [[likely]]
+    return cpu.memory[at];
+  uint8_t value = cpu.bus.read8(cpu.bus.context, at);
   if (busFaulted(cpu, address, kRead, false)) return 0;
   return value;
 }
@@ -102,7 +117,10 @@ M68K_INLINE uint16_t readWord(Cpu& cpu, uint32_t address, bool program = false) 
     return 0;
   }
   cpu.cycles += 4;
-  uint16_t value = cpu.bus.read16(cpu.bus.context, address & 0xFFFFFF);
+  const uint32_t at = address & 0xFFFFFF;
+  if (at < cpu.memorySize) [[likely]]
+    return memoryWord(cpu, at);
+  uint16_t value = cpu.bus.read16(cpu.bus.context, at);
   if (busFaulted(cpu, address, kRead, program)) return 0;
   return value;
 }
@@ -116,7 +134,12 @@ M68K_INLINE uint32_t readLong(Cpu& cpu, uint32_t address, bool program = false) 
 
 M68K_INLINE void writeByte(Cpu& cpu, uint32_t address, uint8_t value) {
   cpu.cycles += 4;
-  cpu.bus.write8(cpu.bus.context, address & 0xFFFFFF, value);
+  const uint32_t at = address & 0xFFFFFF;
+  if (at < cpu.memorySize) [[likely]] {
+    cpu.memory[at] = value;
+    return;
+  }
+  cpu.bus.write8(cpu.bus.context, at, value);
   busFaulted(cpu, address, kWrite, false);
 }
 
@@ -126,7 +149,12 @@ M68K_INLINE void writeWord(Cpu& cpu, uint32_t address, uint16_t value) {
     return;
   }
   cpu.cycles += 4;
-  cpu.bus.write16(cpu.bus.context, address & 0xFFFFFF, value);
+  const uint32_t at = address & 0xFFFFFF;
+  if (at < cpu.memorySize) [[likely]] {
+    setMemoryWord(cpu, at, value);
+    return;
+  }
+  cpu.bus.write16(cpu.bus.context, at, value);
   busFaulted(cpu, address, kWrite, false);
 }
 

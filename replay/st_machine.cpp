@@ -344,6 +344,7 @@ void initMachine(Machine& machine) {
   machine.allocationEnd = 0;
   const m68k::Bus bus{&machine, busRead8, busRead16, busWrite8, busWrite16, busAcknowledge, nullptr};
   m68k::init(machine.cpu, bus);
+  m68k::mapMemory(machine.cpu, machine.ram, kRamSize);
   m68k::reset(machine.cpu);
 }
 

@@ -21,6 +21,7 @@ constexpr uint64_t kNever = ~0ull;
 constexpr int32_t kGenerators = 5;
 constexpr int32_t kNoise = 3;
 constexpr int32_t kEnvelope = 4;
+constexpr uint32_t kNoiseBatch = 14; // noise shifts taken at once (the register is 17 bits)
 constexpr uint64_t kDigiWindow = kTickRate / 50; // a level written this recently still sounds
 constexpr float kUnitsToSample = 1.0f;
 
@@ -86,9 +87,12 @@ void stepEnvelope(Chip& chip, uint64_t steps) {
   updateEnvelopeLevel(chip);
 }
 
-void stepNoise(Chip& chip) {
-  const uint32_t bit = (chip.noiseShift ^ (chip.noiseShift >> 3)) & 1;
-  chip.noiseShift = (chip.noiseShift >> 1) | (bit << 16);
+// Shifts the noise register `shifts` times (1 to kNoiseBatch) at once: each shift feeds
+// bit 0 XOR bit 3 in at bit 16, so the next 14 bits to enter are known from the register.
+void shiftNoise(Chip& chip, uint32_t shifts) {
+  const uint32_t shift = chip.noiseShift;
+  const uint32_t entering = (shift ^ (shift >> 3)) & ((1u << shifts) - 1);
+  chip.noiseShift = (shift >> shifts) | (entering << (17 - shifts));
   chip.noiseHigh = static_cast<uint8_t>(chip.noiseShift & 1);
 }
 
@@ -168,17 +172,28 @@ void emitOutput(Chip& chip, const VoiceSetup& setup) {
 
 // Runs the noise alone up to tick `until` (nothing else changes before it): each shift that
 // flips its output bit switches the output between the two values it can take now.
+// The shifts are taken up to kNoiseBatch at a time: the output bits they bring are bits 1
+// to kNoiseBatch of the register, so the flips are found without stepping through them.
 void runNoise(Chip& chip, const VoiceSetup& setup, uint64_t& next, uint32_t period, uint64_t until) {
+  if (next > until) return;
   const uint8_t saved = chip.noiseHigh;
   chip.noiseHigh = 1;
   const int32_t high = mixedOutput(chip, setup);
   chip.noiseHigh = 0;
   const int32_t low = mixedOutput(chip, setup);
   chip.noiseHigh = saved;
-  for (; next <= until; next += period) {
-    const uint8_t before = chip.noiseHigh;
-    stepNoise(chip);
-    if (chip.noiseHigh != before) changeOutput(chip, next, chip.noiseHigh ? high : low);
+  while (next <= until) {
+    const uint64_t due = (until - next) / period + 1;
+    const uint32_t shifts = due < kNoiseBatch ? static_cast<uint32_t>(due) : kNoiseBatch;
+    // Bit k: the output bit after k shifts (bit 0 the one sounding now).
+    const uint32_t outputs = (chip.noiseShift & ~1u) | chip.noiseHigh;
+    uint32_t flips = (outputs ^ (outputs >> 1)) & ((1u << shifts) - 1);
+    for (; flips != 0; flips &= flips - 1) {
+      const uint32_t k = static_cast<uint32_t>(__builtin_ctz(flips)) + 1;
+      changeOutput(chip, next + (k - 1) * uint64_t{period}, (outputs >> k) & 1 ? high : low);
+    }
+    shiftNoise(chip, shifts);
+    next += shifts * uint64_t{period};
   }
 }
 

@@ -105,6 +105,35 @@ TEST(Ym2149, NoiseRegisterRunsThroughAllNonZeroStates) {
   EXPECT_EQ(steps, 131071u); // 2^17 - 1: bit 0 XOR bit 3 feeds a maximal sequence
 }
 
+TEST(Ym2149, NoiseSoundsTheSameHoweverFarTheChipRunsAtOnce) {
+  // One chip runs tick by tick, the other a thousand samples at a time; tone B beside the
+  // noise on voice A adds events that cut the noise's runs short.
+  for (const uint32_t period : {0u, 1u, 5u, 31u}) {
+    std::unique_ptr<ym::Chip> chips[2] = {makeChip(), makeChip()};
+    for (auto& chip : chips) {
+      ym::setRegister(*chip, 2, 77);
+      ym::setRegister(*chip, 6, static_cast<uint8_t>(period));
+      ym::setRegister(*chip, 7, 0x35); // noise A, tone B
+      ym::setRegister(*chip, 8, 15);
+      ym::setRegister(*chip, 9, 9);
+    }
+    const uint64_t ticks = ym::kTickRate / 5;
+    std::vector<int16_t> stepped(2 * 44100);
+    int32_t taken = 0;
+    for (uint64_t t = 1; t <= ticks; ++t) {
+      ym::runUntil(*chips[0], t);
+      taken += ym::takeSamples(*chips[0], stepped.data() + 2 * taken, 1024);
+    }
+    stepped.resize(2 * static_cast<size_t>(taken));
+    const auto runs = render(*chips[1], double(taken) / 44100);
+    ASSERT_EQ(runs.size(), stepped.size() / 2);
+    for (size_t i = 0; i < runs.size(); ++i) ASSERT_EQ(runs[i], stepped[2 * i]) << "period " << period << " sample " << i;
+    EXPECT_NE(chips[1]->output, 0) << "period " << period;
+    ym::runUntil(*chips[1], ticks);
+    EXPECT_EQ(chips[0]->noiseShift, chips[1]->noiseShift) << "period " << period;
+  }
+}
+
 TEST(Ym2149, EnvelopeShapesStepThroughTheirSegments) {
   // Each shape as its first ramp and the two segments that repeat after it:
   // '\' falls 31..0, '/' rises 0..31, '_' holds 0, '-' holds 31.

@@ -3,7 +3,9 @@
 // faults, and random code that must never take the host down.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -181,20 +183,49 @@ TEST(M68kCpu, AddressErrorWhileStackingAnotherHalts) {
   EXPECT_EQ(m68k::execute(m.cpu, 100), 0);
 }
 
+// Fills the RAM with random words, points the reset vectors at random code and resets.
+void randomise(Machine& m, std::mt19937& random) {
+  for (size_t i = 0; i < m.ram.size(); i += 4) {
+    uint32_t word = static_cast<uint32_t>(random());
+    for (size_t j = 0; j < 4; ++j) m.ram[i + j] = static_cast<uint8_t>(word >> (8 * j));
+  }
+  m.poke32(0, 0x8000 + (random() & 0xFFFE));
+  m.poke32(4, 0x1000);
+  m68k::reset(m.cpu);
+}
+
 TEST(M68kCpu, RandomCodeInRandomMemoryStaysInsideTheEmulation) {
   std::mt19937 random(68000);
   for (int round = 0; round < 100; ++round) {
     Machine m;
-    for (size_t i = 0; i < m.ram.size(); i += 4) {
-      uint32_t word = static_cast<uint32_t>(random());
-      for (size_t j = 0; j < 4; ++j) m.ram[i + j] = static_cast<uint8_t>(word >> (8 * j));
-    }
-    m.poke32(0, 0x8000 + (random() & 0xFFFE));
-    m.poke32(4, 0x1000);
-    m68k::reset(m.cpu);
+    randomise(m, random);
     m68k::setInterruptLevel(m.cpu, static_cast<int>(random() % 8));
     int used = m68k::execute(m.cpu, 20000);
     EXPECT_TRUE(used >= 20000 || m68k::isHalted(m.cpu)) << "round " << round;
+  }
+}
+
+TEST(M68kCpu, DirectlyMappedMemoryBehavesExactlyAsTheBus) {
+  // The same random code runs on RAM reached through the bus and on the same RAM mapped
+  // straight into the CPU (its mirrors above 1 MiB still through the bus).
+  for (uint32_t seed = 0; seed < 40; ++seed) {
+    Machine viaBus;
+    Machine mapped;
+    std::mt19937 random(seed);
+    randomise(viaBus, random);
+    random.seed(seed);
+    randomise(mapped, random);
+    m68k::mapMemory(mapped.cpu, mapped.ram.data(), static_cast<uint32_t>(mapped.ram.size()));
+    for (Machine* m : {&viaBus, &mapped}) {
+      m68k::setInterruptLevel(m->cpu, static_cast<int>(seed % 8));
+      m68k::execute(m->cpu, 20000);
+    }
+    EXPECT_EQ(viaBus.cpu.cycles, mapped.cpu.cycles) << "seed " << seed;
+    EXPECT_EQ(viaBus.cpu.pc, mapped.cpu.pc) << "seed " << seed;
+    EXPECT_EQ(viaBus.cpu.sr, mapped.cpu.sr) << "seed " << seed;
+    EXPECT_TRUE(std::equal(std::begin(viaBus.cpu.d), std::end(viaBus.cpu.d), mapped.cpu.d)) << "seed " << seed;
+    EXPECT_TRUE(std::equal(std::begin(viaBus.cpu.a), std::end(viaBus.cpu.a), mapped.cpu.a)) << "seed " << seed;
+    EXPECT_TRUE(viaBus.ram == mapped.ram) << "seed " << seed;
   }
 }
 

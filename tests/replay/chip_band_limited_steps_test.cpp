@@ -1,0 +1,69 @@
+// Band-limited steps: the samples handed out do not depend on how they are taken, even
+// though the buffer is compacted at different moments, and steps added far ahead survive.
+#include "replay/band_limited_steps.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int64_t kTotal = 40000;
+constexpr int64_t kHorizon = blep::kCapacity / 2 - 100; // how far ahead of the output steps are added
+
+struct Step {
+  int64_t sample;
+  int32_t fraction;
+  int32_t delta;
+};
+
+// Steps at irregular gaps, some in bursts, some a long way apart.
+std::vector<Step> makeSteps() {
+  std::vector<Step> steps;
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  int64_t at = blep::kHalfWidth;
+  while (at < kTotal + kHorizon) {
+    const int32_t delta = static_cast<int32_t>(next() >> 20) - 2048;
+    steps.push_back({at, static_cast<int32_t>(next() % blep::kPhases), delta});
+    at += (next() & 7) == 0 ? 1 + (next() % 3000) : next() % 4;
+  }
+  return steps;
+}
+
+// Adds each step as soon as it lies within the horizon and takes `chunk` samples at a time.
+std::vector<int16_t> render(const std::vector<Step>& steps, int32_t chunk) {
+  auto synth = std::make_unique<blep::Synth>();
+  blep::initSynth(*synth);
+  std::vector<int16_t> frames(2 * kTotal);
+  size_t added = 0;
+  int64_t done = 0;
+  while (done < kTotal) {
+    for (; added < steps.size() && steps[added].sample < synth->emitted + kHorizon; ++added) {
+      blep::addStep(*synth, steps[added].sample, steps[added].fraction, steps[added].delta);
+    }
+    const int32_t want = static_cast<int32_t>(std::min<int64_t>(chunk, kTotal - done));
+    done += blep::takeSamples(*synth, synth->emitted + blep::kHalfWidth + want, 1.0f, frames.data() + 2 * done, want);
+  }
+  return frames;
+}
+
+TEST(BandLimitedSteps, SamplesDoNotDependOnTheChunksTheyAreTakenIn) {
+  blep::initStepTables();
+  const auto steps = makeSteps();
+  const auto reference = render(steps, 3000);
+  const int16_t peak = *std::max_element(reference.begin(), reference.end(),
+                                         [](int16_t a, int16_t b) { return std::abs(a) < std::abs(b); });
+  EXPECT_GT(std::abs(peak), 2000); // the steps are heard, not lost
+  for (const int32_t chunk : {1, 7, 1024, 3900}) {
+    const auto frames = render(steps, chunk);
+    const auto differ = std::mismatch(frames.begin(), frames.end(), reference.begin());
+    EXPECT_TRUE(differ.first == frames.end())
+        << "chunk " << chunk << ": first difference at frame " << (differ.first - frames.begin()) / 2;
+  }
+}
+
+}  // namespace
