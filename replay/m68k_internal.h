@@ -352,11 +352,11 @@ M68K_INLINE void setLogicFlags(Cpu& cpu, uint32_t result) {
   cpu.sr = sr;
 }
 
+// The flags of an addition or subtraction: X and C from the carry, V, N, and Z — which the
+// extended forms (ADDX, SUBX, NEGX) only ever clear, so that a multi-word result keeps it.
 template <int Size>
-M68K_INLINE uint32_t addWithFlags(Cpu& cpu, uint32_t dst, uint32_t src, uint32_t extend, bool withX) {
-  uint32_t result = (dst + src + extend) & sizeMask<Size>();
-  bool carry = ((src & dst) | (~result & (src | dst))) & signBit<Size>();
-  bool overflow = ((src ^ result) & (dst ^ result)) & signBit<Size>();
+M68K_INLINE uint32_t storeArithmeticFlags(Cpu& cpu, uint32_t result, bool carry, bool overflow,
+                                          bool withX) {
   uint16_t sr = cpu.sr & ~(kFlagX | kFlagN | kFlagV | kFlagC | (withX ? 0 : kFlagZ));
   if (carry) sr |= kFlagX | kFlagC;
   if (overflow) sr |= kFlagV;
@@ -371,21 +371,19 @@ M68K_INLINE uint32_t addWithFlags(Cpu& cpu, uint32_t dst, uint32_t src, uint32_t
 }
 
 template <int Size>
+M68K_INLINE uint32_t addWithFlags(Cpu& cpu, uint32_t dst, uint32_t src, uint32_t extend, bool withX) {
+  uint32_t result = (dst + src + extend) & sizeMask<Size>();
+  bool carry = ((src & dst) | (~result & (src | dst))) & signBit<Size>();
+  bool overflow = ((src ^ result) & (dst ^ result)) & signBit<Size>();
+  return storeArithmeticFlags<Size>(cpu, result, carry, overflow, withX);
+}
+
+template <int Size>
 M68K_INLINE uint32_t subWithFlags(Cpu& cpu, uint32_t dst, uint32_t src, uint32_t extend, bool withX) {
   uint32_t result = (dst - src - extend) & sizeMask<Size>();
   bool borrow = ((src & ~dst) | (result & ~dst) | (src & result)) & signBit<Size>();
   bool overflow = ((src ^ dst) & (result ^ dst)) & signBit<Size>();
-  uint16_t sr = cpu.sr & ~(kFlagX | kFlagN | kFlagV | kFlagC | (withX ? 0 : kFlagZ));
-  if (borrow) sr |= kFlagX | kFlagC;
-  if (overflow) sr |= kFlagV;
-  if (isNegative<Size>(result)) sr |= kFlagN;
-  if (withX) {
-    if (result != 0) sr &= ~kFlagZ;
-  } else if (result == 0) {
-    sr |= kFlagZ;
-  }
-  cpu.sr = sr;
-  return result;
+  return storeArithmeticFlags<Size>(cpu, result, borrow, overflow, withX);
 }
 
 // CMP: like SUB, but X is kept.
