@@ -62,6 +62,7 @@ struct Cpu {
   uint32_t instructionAddress;  // address of the executing opcode
   int32_t faultPcOffset;        // a group-0 frame's PC, relative to pc at the fault
   uint64_t cycles;              // clock cycles run since init
+  uint64_t sliceEnd;            // the running execute() stops at this cycle
   Bus bus;
   uint8_t* memory;              // plain RAM from address 0, accessed without the bus ...
   uint32_t memorySize;          // ... below this address (0: every access uses the bus)
@@ -78,6 +79,9 @@ void reset(Cpu& cpu);
 // Runs whole instructions until at least `cycles` clocks have elapsed; a stopped CPU
 // idles through the budget, a halted one returns at once. Returns the clocks used.
 int execute(Cpu& cpu, int cycles);
+// Called by a device during execute() whose next event moved closer: the slice ends at
+// `cycle` if that comes sooner (after the instruction running, if it has passed).
+void shortenSlice(Cpu& cpu, uint64_t cycle);
 // One instruction, or one interrupt taken, or one idle slot while stopped; a trace
 // exception follows a traced instruction. Returns the clocks used.
 int step(Cpu& cpu);

@@ -94,14 +94,14 @@ int step(Cpu& cpu) {
 
 int execute(Cpu& cpu, int cycles) {
   uint64_t start = cpu.cycles;
-  uint64_t end = start + static_cast<uint64_t>(cycles > 0 ? cycles : 0);
-  while (cpu.cycles < end) {
+  cpu.sliceEnd = start + static_cast<uint64_t>(cycles > 0 ? cycles : 0);
+  while (cpu.cycles < cpu.sliceEnd) {
     // The common case runs the instruction directly; anything unusual goes through step().
     if (cpu.ipl > ((cpu.sr >> 8) & 7) || cpu.ipl == 7 || cpu.stopped || cpu.halted || (cpu.sr & kTrace))
         [[unlikely]] {
       if (cpu.halted) break;
       if (cpu.stopped && !interruptPending(cpu)) {
-        cpu.cycles = end;  // idle until an interrupt
+        cpu.cycles = cpu.sliceEnd;  // idle until an interrupt
         break;
       }
       step(cpu);
@@ -110,6 +110,10 @@ int execute(Cpu& cpu, int cycles) {
     dispatch(cpu);
   }
   return static_cast<int>(cpu.cycles - start);
+}
+
+void shortenSlice(Cpu& cpu, uint64_t cycle) {
+  if (cycle < cpu.sliceEnd) cpu.sliceEnd = cycle;
 }
 
 void setInterruptLevel(Cpu& cpu, int level) {

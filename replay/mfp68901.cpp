@@ -31,18 +31,47 @@ uint64_t timeoutClock(const Timer& timer) {
   return timer.anchor + uint64_t{timer.count} * kPrescale[timer.control];
 }
 
-// The counter's value at MFP clock `clock` (1 to 256), for a running timer.
-uint32_t liveCount(const Timer& timer, uint64_t clock) {
+// Moves a running timer's anchor to its last time-out at or before MFP clock `clock`.
+// Time-outs that nobody sees are never processed one by one; this accounts for them.
+void catchUp(Timer& timer, uint64_t clock) {
+  if (!delayMode(timer)) return;
+  const uint64_t first = timeoutClock(timer);
+  if (first > clock) return;
+  const uint64_t period = uint64_t{reloadValue(timer)} * kPrescale[timer.control];
+  timer.anchor = first + (clock - first) / period * period;
+  timer.count = reloadValue(timer);
+}
+
+// The counter's value at MFP clock `clock` (1 to 256).
+uint32_t liveCount(Timer timer, uint64_t clock) {
   if (!delayMode(timer)) return timer.count;
+  catchUp(timer, clock);
   const uint64_t ticks = (clock - timer.anchor) / kPrescale[timer.control];
   return timer.count - static_cast<uint32_t>(ticks);
 }
 
+uint16_t channelBit(int32_t index) {
+  return static_cast<uint16_t>(1u << kTimerChannel[index]);
+}
+
+// A time-out changes something only when it sets a pending bit that is not set yet.
+bool timeoutSeen(const Mfp& mfp, int32_t index) {
+  const uint16_t bit = channelBit(index);
+  return delayMode(mfp.timers[index]) && (mfp.enable & bit) && !(mfp.pending & bit);
+}
+
+// The next time-out after the MFP clock reached of a timer whose time-outs are seen.
+uint64_t nextSeenTimeout(const Mfp& mfp, int32_t index) {
+  Timer timer = mfp.timers[index];
+  catchUp(timer, mfp.clock);
+  return timeoutClock(timer);
+}
+
 void scheduleNext(Mfp& mfp) {
   uint64_t next = kNever;
-  for (const Timer& timer : mfp.timers) {
-    if (!delayMode(timer)) continue;
-    const uint64_t cycle = cycleAt(timeoutClock(timer));
+  for (int32_t index = 0; index < kTimers; ++index) {
+    if (!timeoutSeen(mfp, index)) continue;
+    const uint64_t cycle = cycleAt(nextSeenTimeout(mfp, index));
     next = cycle < next ? cycle : next;
   }
   mfp.nextTimeoutCycle = next;
@@ -52,7 +81,7 @@ void timeOut(Mfp& mfp, int32_t index, uint64_t clock) {
   Timer& timer = mfp.timers[index];
   timer.count = reloadValue(timer);
   timer.anchor = clock;
-  const uint16_t bit = static_cast<uint16_t>(1u << kTimerChannel[index]);
+  const uint16_t bit = channelBit(index);
   if (mfp.enable & bit) mfp.pending |= bit;
 }
 
@@ -66,6 +95,7 @@ void setControl(Mfp& mfp, int32_t index, uint8_t control) {
 
 void setData(Mfp& mfp, int32_t index, uint8_t value) {
   Timer& timer = mfp.timers[index];
+  catchUp(timer, mfp.clock); // the reload value counts from the next time-out on
   timer.data = value;
   if (timer.control == 0) timer.count = reloadValue(timer);
 }
@@ -106,8 +136,8 @@ void runUntil(Mfp& mfp, uint64_t cycle) {
     int32_t first = -1;
     uint64_t firstClock = kNever;
     for (int32_t index = 0; index < kTimers; ++index) {
-      if (!delayMode(mfp.timers[index])) continue;
-      const uint64_t clock = timeoutClock(mfp.timers[index]);
+      if (!timeoutSeen(mfp, index)) continue;
+      const uint64_t clock = nextSeenTimeout(mfp, index);
       if (clock < firstClock) {
         firstClock = clock;
         first = index;
@@ -187,12 +217,14 @@ bool interruptRequested(const Mfp& mfp) {
   return requestingChannel(mfp) >= 0;
 }
 
-int32_t acknowledge(Mfp& mfp) {
+int32_t acknowledge(Mfp& mfp, uint64_t cycle) {
+  runUntil(mfp, cycle);
   const int32_t channel = requestingChannel(mfp);
   if (channel < 0) return -1;
   const uint16_t bit = static_cast<uint16_t>(1u << channel);
   mfp.pending &= static_cast<uint16_t>(~bit);
   if (mfp.registers[kVr] & kSoftwareEoi) mfp.inService |= bit;
+  scheduleNext(mfp);
   return (mfp.registers[kVr] & 0xF0) | channel;
 }
 

@@ -2,7 +2,8 @@
 // count for A and B), the sixteen interrupt channels with enable, pending, in-service and
 // mask registers, and the vector register with software or automatic end of interrupt.
 // Time is counted in CPU cycles (8 MHz); the timers run from their own 2.4576 MHz clock
-// and are scheduled by their next time-out, never ticked.
+// and are scheduled by their next time-out, never ticked; a time-out that would change
+// nothing (its channel disabled or already pending) is not even scheduled.
 #pragma once
 
 #include <stdint.h>
@@ -49,7 +50,8 @@ void writeRegister(Mfp& mfp, uint32_t index, uint8_t value, uint64_t cycle);
 void countEvent(Mfp& mfp, int32_t timer, uint64_t cycle);
 // Whether the MFP asks the CPU for its level-6 interrupt.
 bool interruptRequested(const Mfp& mfp);
-// The CPU's acknowledge: the vector of the channel served, or -1 when none asks.
-int32_t acknowledge(Mfp& mfp);
+// The CPU's acknowledge at CPU cycle `cycle`: the vector of the channel served, or -1 when
+// none asks.
+int32_t acknowledge(Mfp& mfp, uint64_t cycle);
 
 }  // namespace mfp

@@ -17,6 +17,9 @@ constexpr uint32_t kOsHeader = 0xC40;
 constexpr uint32_t kKeyboardVectors = 0xC80;
 constexpr uint32_t kSupervisorStackTop = 0x8000;
 constexpr uint16_t kCallSr = 0x2300;           // supervisor, VBL and MFP interrupts allowed
+// A requested call waits for the CPU to fall idle and starts at the next multiple of this
+// many cycles, so that when it starts does not depend on how the run is cut into slices.
+constexpr uint64_t kCallGrid = 64;
 // The picture: 313 lines of 512 cycles a frame, 200 of them displayed from line 63. Timer B
 // in event count mode counts the ends of the displayed lines.
 constexpr uint32_t kCyclesPerLine = 512;
@@ -287,7 +290,8 @@ int busAcknowledge(void* context, int level) {
   Machine& m = *static_cast<Machine*>(context);
   int vector = m68k::kSpurious;
   if (level == 6) {
-    const int32_t channelVector = mfp::acknowledge(m.mfp);
+    const int32_t channelVector = mfp::acknowledge(m.mfp, m.cpu.cycles);
+    m68k::shortenSlice(m.cpu, mfp::nextTimeout(m.mfp)); // the channel's next time-out counts again
     vector = channelVector >= 0 ? channelVector : m68k::kSpurious;
   } else if (level == 4 && m.vblPending) {
     m.vblPending = false;
@@ -367,12 +371,11 @@ void requestCall(Machine& machine, uint32_t entry, uint32_t d0) {
 
 void runUntil(Machine& m, uint64_t cycle) {
   while (m.cpu.cycles < cycle && m.fault == kNoFault) {
-    if (m.callPending && !m.callActive && m68k::isStopped(m.cpu)) beginCall(m);
+    if (m.callPending && !m.callActive && m68k::isStopped(m.cpu) && m.cpu.cycles % kCallGrid == 0) beginCall(m);
     const uint64_t now = m.cpu.cycles;
-    followTimerB(m);
     uint64_t next = minimum(cycle, minimum(mfp::nextTimeout(m.mfp), m.nextVbl));
     if (m.nextLineEnd != 0) next = minimum(next, m.nextLineEnd);
-    if (m.callPending) next = minimum(next, now + 64); // let the CPU fall idle, then call
+    if (m.callPending) next = minimum(next, now - now % kCallGrid + kCallGrid);
     if (next > now) m68k::execute(m.cpu, static_cast<int>(minimum(next - now, 1u << 24)));
     mfp::runUntil(m.mfp, m.cpu.cycles);
     if (m.nextLineEnd != 0 && m.cpu.cycles >= m.nextLineEnd) {
@@ -396,6 +399,10 @@ uint64_t cycleNow(const Machine& machine) {
 void writeMfp(Machine& machine, uint32_t index, uint8_t value) {
   mfp::writeRegister(machine.mfp, index, value, machine.cpu.cycles);
   updateInterrupts(machine);
+  followTimerB(machine);
+  // A timer started or a channel enabled may time out before the slice running ends.
+  m68k::shortenSlice(machine.cpu, mfp::nextTimeout(machine.mfp));
+  if (machine.nextLineEnd != 0) m68k::shortenSlice(machine.cpu, machine.nextLineEnd);
 }
 
 uint8_t readMfp(Machine& machine, uint32_t index) {

@@ -24,6 +24,10 @@ constexpr int32_t kEnvelope = 4;
 constexpr uint32_t kNoiseBatch = 14; // noise shifts taken at once (the register is 17 bits)
 constexpr uint64_t kDigiWindow = kTickRate / 50; // a level written this recently still sounds
 constexpr float kUnitsToSample = 1.0f;
+// A tone this short (125 kHz / period >= 25 kHz) lies wholly in the output filter's stop band
+// (84 dB down and more): what is heard is its mean, half the level, and its edges (up to
+// 250 000 a second, as when samples play through enabled tones of period 0) are not stepped.
+constexpr uint32_t kInaudibleTonePeriod = 5;
 
 // Envelope segments: what the 32 steps of a segment do.
 enum Segment : uint8_t { kUp, kDown, kHoldLow, kHoldHigh };
@@ -128,6 +132,7 @@ bool voiceAudible(const Chip& chip, int32_t voice) {
 // What each voice's mixer and level registers make of it, gathered once per run.
 struct VoiceSetup {
   uint8_t toneOff[kVoices];
+  uint8_t toneInaudible[kVoices]; // on, but sounding as its mean
   uint8_t noiseOff[kVoices];
   uint8_t followsEnvelope[kVoices];
   int32_t fixedLevel[kVoices];
@@ -137,6 +142,7 @@ VoiceSetup voiceSetup(const Chip& chip) {
   VoiceSetup setup;
   for (int32_t voice = 0; voice < kVoices; ++voice) {
     setup.toneOff[voice] = !toneEnabled(chip, voice);
+    setup.toneInaudible[voice] = toneEnabled(chip, voice) && tonePeriod(chip, voice) <= kInaudibleTonePeriod;
     setup.noiseOff[voice] = !noiseEnabled(chip, voice);
     setup.followsEnvelope[voice] = (chip.registers[8 + voice] & 0x10) != 0;
     setup.fixedLevel[voice] = levelCurve[2 * (chip.registers[8 + voice] & 0x0F) + 1];
@@ -145,13 +151,14 @@ VoiceSetup voiceSetup(const Chip& chip) {
 }
 
 int32_t mixedOutput(const Chip& chip, const VoiceSetup& setup) {
-  int32_t sum = 0;
+  int32_t halves = 0;
   for (int32_t voice = 0; voice < kVoices; ++voice) {
-    const bool gate = (chip.toneHigh[voice] | setup.toneOff[voice]) & (chip.noiseHigh | setup.noiseOff[voice]);
+    const int32_t tone = setup.toneInaudible[voice] ? 1 : 2 * (chip.toneHigh[voice] | setup.toneOff[voice]);
+    const int32_t noise = chip.noiseHigh | setup.noiseOff[voice];
     const int32_t level = setup.followsEnvelope[voice] ? levelCurve[chip.envelopeLevel] : setup.fixedLevel[voice];
-    sum += gate ? level : 0;
+    halves += tone * noise * level;
   }
-  return sum;
+  return halves / 2;
 }
 
 // Makes `output` the mixed output from chip tick `tick` on, as a band-limited step.
@@ -236,7 +243,7 @@ void runUntil(Chip& chip, uint64_t tick) {
   uint64_t next[kGenerators];
   for (int32_t voice = 0; voice < kVoices; ++voice) {
     periods[voice] = tonePeriod(chip, voice);
-    live[voice] = toneEnabled(chip, voice) && voiceAudible(chip, voice);
+    live[voice] = toneEnabled(chip, voice) && voiceAudible(chip, voice) && !setup.toneInaudible[voice];
   }
   periods[kNoise] = noisePeriod(chip);
   periods[kEnvelope] = envelopePeriod(chip);

@@ -18,13 +18,24 @@ mfp::Mfp makeMfp(uint8_t vector = 0x48) {
   return m;
 }
 
+// Counts time-outs with every channel enabled, clearing the pending bits after each one
+// (a time-out onto a pending bit changes nothing and is not scheduled).
 int countTimeouts(mfp::Mfp& m, uint64_t until) {
+  mfp::writeRegister(m, mfp::kIera, 0xFF, 0);
+  mfp::writeRegister(m, mfp::kIerb, 0xFF, 0);
   int count = 0;
   while (mfp::nextTimeout(m) <= until) {
-    mfp::runUntil(m, mfp::nextTimeout(m));
+    const uint64_t cycle = mfp::nextTimeout(m);
+    mfp::runUntil(m, cycle);
+    mfp::writeRegister(m, mfp::kIpra, 0, cycle);
+    mfp::writeRegister(m, mfp::kIprb, 0, cycle);
     ++count;
   }
   return count;
+}
+
+uint64_t cpuCycleOfMfpClock(uint64_t clock) {
+  return (clock * 625 + 191) / 192;
 }
 
 TEST(Mfp68901, TimerRatesForEveryPrescalerAndData) {
@@ -42,6 +53,7 @@ TEST(Mfp68901, TimerRatesForEveryPrescalerAndData) {
 
 TEST(Mfp68901, SystemTimerCRunsAt200HzToTheCycle) {
   mfp::Mfp m = makeMfp();
+  mfp::writeRegister(m, mfp::kIerb, kTimerCBit, 0);
   mfp::writeRegister(m, mfp::kTcdr, 192, 0);
   mfp::writeRegister(m, mfp::kTcdcr, 0x50, 0); // C: prescale 64
   EXPECT_EQ(mfp::nextTimeout(m), 40000u);     // 64 * 192 MFP clocks = 5 ms
@@ -53,13 +65,31 @@ TEST(Mfp68901, DataReadsTheLiveCountAndWritesLoadOnlyWhileStopped) {
   mfp::writeRegister(m, mfp::kTbdr, 100, 0);
   EXPECT_EQ(mfp::readRegister(m, mfp::kTbdr, 0), 100); // stopped: the write loaded it
   mfp::writeRegister(m, mfp::kTbcr, 1, 0);              // prescale 4
-  const uint64_t tenCounts = (40 * 625 + 191) / 192;    // 40 MFP clocks in CPU cycles
+  const uint64_t tenCounts = cpuCycleOfMfpClock(40);
   EXPECT_EQ(mfp::readRegister(m, mfp::kTbdr, tenCounts), 90);
   mfp::writeRegister(m, mfp::kTbdr, 20, tenCounts);     // running: only the reload changes
   EXPECT_EQ(mfp::readRegister(m, mfp::kTbdr, tenCounts), 90);
   mfp::writeRegister(m, mfp::kTbcr, 0, tenCounts);      // stopped: the count stays
   EXPECT_EQ(mfp::readRegister(m, mfp::kTbdr, 2 * tenCounts), 90);
   EXPECT_EQ(mfp::nextTimeout(m), mfp::kNever);
+}
+
+TEST(Mfp68901, TimeOutsNobodySeesKeepTheCountAndThePhase) {
+  mfp::Mfp m = makeMfp();
+  mfp::writeRegister(m, mfp::kTadr, 10, 0);
+  mfp::writeRegister(m, mfp::kTacr, 1, 0); // prescale 4: a time-out every 40 MFP clocks
+  EXPECT_EQ(mfp::nextTimeout(m), mfp::kNever); // channel disabled: nothing to schedule
+  EXPECT_EQ(mfp::readRegister(m, mfp::kTadr, cpuCycleOfMfpClock(1000 * 40 + 20)), 5);
+
+  mfp::writeRegister(m, mfp::kIera, kTimerABit, cpuCycleOfMfpClock(1000 * 40 + 20));
+  mfp::writeRegister(m, mfp::kImra, kTimerABit, cpuCycleOfMfpClock(1000 * 40 + 20));
+  EXPECT_EQ(mfp::nextTimeout(m), cpuCycleOfMfpClock(1001 * 40));
+  mfp::writeRegister(m, mfp::kTadr, 20, cpuCycleOfMfpClock(1000 * 40 + 24)); // from the next reload on
+  mfp::runUntil(m, cpuCycleOfMfpClock(1001 * 40));
+  EXPECT_EQ((m.pending >> 13) & 1, 1);
+  EXPECT_EQ(mfp::nextTimeout(m), mfp::kNever); // already pending
+  EXPECT_EQ(mfp::acknowledge(m, cpuCycleOfMfpClock(1001 * 40 + 4)), 0x4D);
+  EXPECT_EQ(mfp::nextTimeout(m), cpuCycleOfMfpClock(1001 * 40 + 80));
 }
 
 TEST(Mfp68901, EventCountModeTimesOutOnTheDataThEvent) {
@@ -112,10 +142,10 @@ TEST(Mfp68901, PendingNeedsEnableAndRequestNeedsMask) {
 TEST(Mfp68901, SoftwareEndOfInterruptBlocksLowerChannelsUntilCleared) {
   const Bits both{0, kTimerCBit | kTimerDBit};
   mfp::Mfp m = timeOutCAndD(both, both, 0x48); // base $40, software EOI
-  EXPECT_EQ(mfp::acknowledge(m), 0x45);        // C (channel 5) before D (4)
+  EXPECT_EQ(mfp::acknowledge(m, 100), 0x45);        // C (channel 5) before D (4)
   EXPECT_EQ(mfp::readRegister(m, mfp::kIsrb, 100), kTimerCBit);
   EXPECT_FALSE(mfp::interruptRequested(m));     // D waits for C's end of interrupt
-  EXPECT_EQ(mfp::acknowledge(m), -1);
+  EXPECT_EQ(mfp::acknowledge(m, 100), -1);
 
   // A higher channel still gets through.
   mfp::writeRegister(m, mfp::kIera, kTimerABit, 100);
@@ -124,30 +154,30 @@ TEST(Mfp68901, SoftwareEndOfInterruptBlocksLowerChannelsUntilCleared) {
   mfp::writeRegister(m, mfp::kTacr, 1, 100);
   mfp::runUntil(m, 200);
   mfp::writeRegister(m, mfp::kTacr, 0, 200);
-  EXPECT_EQ(mfp::acknowledge(m), 0x4D);
+  EXPECT_EQ(mfp::acknowledge(m, 200), 0x4D);
   mfp::writeRegister(m, mfp::kIsra, static_cast<uint8_t>(~kTimerABit), 200);
 
   mfp::writeRegister(m, mfp::kIsrb, static_cast<uint8_t>(~kTimerCBit), 200);
   EXPECT_TRUE(mfp::interruptRequested(m));
-  EXPECT_EQ(mfp::acknowledge(m), 0x44);
+  EXPECT_EQ(mfp::acknowledge(m, 200), 0x44);
 }
 
 TEST(Mfp68901, AutomaticEndOfInterruptLeavesInServiceClear) {
   const Bits both{0, kTimerCBit | kTimerDBit};
   mfp::Mfp m = timeOutCAndD(both, both, 0x40);
-  EXPECT_EQ(mfp::acknowledge(m), 0x45);
+  EXPECT_EQ(mfp::acknowledge(m, 100), 0x45);
   EXPECT_EQ(mfp::readRegister(m, mfp::kIsrb, 100), 0);
-  EXPECT_EQ(mfp::acknowledge(m), 0x44);
+  EXPECT_EQ(mfp::acknowledge(m, 100), 0x44);
   EXPECT_FALSE(mfp::interruptRequested(m));
 }
 
 TEST(Mfp68901, ClearingTheSoftwareEoiBitEndsEveryService) {
   const Bits both{0, kTimerCBit | kTimerDBit};
   mfp::Mfp m = timeOutCAndD(both, both, 0x48);
-  mfp::acknowledge(m);
+  mfp::acknowledge(m, 100);
   mfp::writeRegister(m, mfp::kVr, 0x40, 100);
   EXPECT_EQ(mfp::readRegister(m, mfp::kIsrb, 100), 0);
-  EXPECT_EQ(mfp::acknowledge(m), 0x44);
+  EXPECT_EQ(mfp::acknowledge(m, 100), 0x44);
 }
 
 }  // namespace

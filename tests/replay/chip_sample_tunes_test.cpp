@@ -1,6 +1,7 @@
 // Every subtune of the published sample tunes in ../shared/sndh-samples: the header
 // parses, init and 30 seconds of play run without a CPU fault, and the result is sound,
-// not silence. Skipped when the samples are absent.
+// not silence; and the sound does not depend on the pieces it is rendered in. Skipped when
+// the samples are absent.
 #include "replay/sndh_player.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,26 @@ TEST_P(SampleTune, ParsesInitsAndPlaysThirtySecondsOfSound) {
     EXPECT_GT(rms, 100.0) << "subtune " << subtune << " is silent";
     sndh::stopPlayer(*player);
   }
+}
+
+// Rendering in pieces of a few frames cuts the machine's run at other cycles; interrupts,
+// play calls and chip writes must still land on the same cycles.
+TEST_P(SampleTune, SoundsTheSameRenderedInAnyPieces) {
+  const auto path = kSamples / GetParam();
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no sample tunes in " << kSamples;
+  const std::vector<uint8_t> file = readFile(path);
+  constexpr int32_t kFrames = 2 * 44100;
+  auto render = [&](int32_t piece) {
+    auto player = std::make_unique<sndh::Player>();
+    sndh::startPlayer(*player, file.data(), static_cast<uint32_t>(file.size()), 1);
+    std::vector<int16_t> frames(2 * kFrames);
+    for (int32_t done = 0; done < kFrames; done += piece) {
+      sndh::renderPlayer(*player, frames.data() + 2 * done, std::min(piece, kFrames - done));
+    }
+    return frames;
+  };
+  const std::vector<int16_t> whole = render(kFrames);
+  EXPECT_TRUE(whole == render(7));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shared, SampleTune, testing::ValuesIn(sampleNames()),

@@ -202,6 +202,8 @@ TEST(Ym2149, MixerGatesToneAndNoisePerVoice) {
     auto chip = makeChip();
     chip->toneHigh[1] = c.tone;
     chip->noiseHigh = c.noise;
+    ym::setRegister(*chip, 2, 28); // an audible tone (period 284) whose edges the mixer gates
+    ym::setRegister(*chip, 3, 1);
     ym::setRegister(*chip, 9, 15);
     ym::setRegister(*chip, 7, c.mixer);
     EXPECT_EQ(chip->output, c.sounds ? ym::kFullLevel : 0) << std::hex << int(c.mixer);
@@ -232,11 +234,14 @@ TEST(Ym2149, TonesAboveTheAudibleBandAreFilteredNotAliased) {
   auto audible = makeChip();
   playTone(*audible, 284);
   const double reference = rms(render(*audible, 1.0), 4410);
-  for (const uint32_t period : {1u, 2u, 3u}) { // 125, 62.5 and 41.7 kHz
+  for (const uint32_t period : {0u, 1u, 3u, 5u}) { // 125 to 25 kHz: only their mean is heard
     auto chip = makeChip();
     playTone(*chip, period);
-    EXPECT_LT(rms(render(*chip, 1.0), 4410), reference * 0.01) << "period " << period;
+    EXPECT_LT(rms(render(*chip, 1.0), 22050), 1.0) << "period " << period;
   }
+  auto edge = makeChip();
+  playTone(*edge, 8); // 15.6 kHz: inside the band
+  EXPECT_GT(rms(render(*edge, 1.0), 22050), reference * 0.5);
 }
 
 TEST(Ym2149, OutputStartsSilentAndALevelStepSettlesToZero) {
