@@ -112,6 +112,7 @@ void addStep(Synth& synth, int64_t sample, int32_t fraction, int32_t delta) {
   const int32_t offset = static_cast<int32_t>(index & (kGroup - 1));
   const float* table = residualRows[fraction] + kGroup - offset;
   float* out = synth.residual + (index - offset);
+#pragma GCC unroll 16
   for (int32_t k = 0; k < kWidth + kGroup; k += kGroup) {
     Lanes sum;
     Lanes step;

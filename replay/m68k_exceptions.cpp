@@ -38,6 +38,7 @@ void raiseException(Cpu& cpu, int vector, int interruptLevel) {
   cpu.exceptionTaken = vector;
   enterSupervisor(cpu);
   if (interruptLevel >= 0) cpu.sr = static_cast<uint16_t>((cpu.sr & ~0x0700) | (interruptLevel << 8));
+  cpu.attention = true;
   uint32_t sp = cpu.a[7] - 6;
   cpu.a[7] = sp;
   writeWord(cpu, sp + 4, static_cast<uint16_t>(returnPc));
@@ -53,6 +54,7 @@ void raiseGroup0(Cpu& cpu, int vector, uint32_t address, int access, bool progra
   cpu.fault = true;
   if (cpu.inGroup0 || cpu.halted) {
     cpu.halted = true;
+    cpu.attention = true;
     return;
   }
   cpu.inGroup0 = true;

@@ -95,17 +95,21 @@ int step(Cpu& cpu) {
 int execute(Cpu& cpu, int cycles) {
   uint64_t start = cpu.cycles;
   cpu.sliceEnd = start + static_cast<uint64_t>(cycles > 0 ? cycles : 0);
+  cpu.attention = true;
   while (cpu.cycles < cpu.sliceEnd) {
     // The common case runs the instruction directly; anything unusual goes through step().
-    if (cpu.ipl > ((cpu.sr >> 8) & 7) || cpu.ipl == 7 || cpu.stopped || cpu.halted || (cpu.sr & kTrace))
-        [[unlikely]] {
-      if (cpu.halted) break;
-      if (cpu.stopped && !interruptPending(cpu)) {
-        cpu.cycles = cpu.sliceEnd;  // idle until an interrupt
-        break;
+    // The state that decides it is looked at only after something changed it.
+    if (cpu.attention) [[unlikely]] {
+      if (cpu.ipl > ((cpu.sr >> 8) & 7) || cpu.ipl == 7 || cpu.stopped || cpu.halted || (cpu.sr & kTrace)) {
+        if (cpu.halted) break;
+        if (cpu.stopped && !interruptPending(cpu)) {
+          cpu.cycles = cpu.sliceEnd;  // idle until an interrupt
+          break;
+        }
+        step(cpu);
+        continue;
       }
-      step(cpu);
-      continue;
+      cpu.attention = false;
     }
     dispatch(cpu);
   }
@@ -119,6 +123,7 @@ void shortenSlice(Cpu& cpu, uint64_t cycle) {
 void setInterruptLevel(Cpu& cpu, int level) {
   cpu.ipl = level < 0 ? 0 : level > 7 ? 7 : level;
   if (cpu.ipl != 7) cpu.nmiTaken = false;
+  cpu.attention = true;
 }
 
 void signalBusError(Cpu& cpu) { cpu.busErrorPending = true; }
@@ -141,6 +146,7 @@ void setSr(Cpu& cpu, uint16_t sr) {
     }
   }
   cpu.sr = sr;
+  cpu.attention = true; // the mask or trace bit may have changed
 }
 
 uint32_t userStackPointer(const Cpu& cpu) { return isSupervisor(cpu) ? cpu.usp : cpu.a[7]; }

@@ -60,9 +60,9 @@ bool timeoutSeen(const Mfp& mfp, int32_t index) {
   return delayMode(mfp.timers[index]) && (mfp.enable & bit) && !(mfp.pending & bit);
 }
 
-// The next time-out after the MFP clock reached of a timer whose time-outs are seen.
-uint64_t nextSeenTimeout(const Mfp& mfp, int32_t index) {
-  Timer timer = mfp.timers[index];
+// The next time-out after the MFP clock reached, of a timer whose time-outs are seen.
+uint64_t nextSeenTimeout(Mfp& mfp, int32_t index) {
+  Timer& timer = mfp.timers[index];
   catchUp(timer, mfp.clock);
   return timeoutClock(timer);
 }
@@ -71,10 +71,10 @@ void scheduleNext(Mfp& mfp) {
   uint64_t next = kNever;
   for (int32_t index = 0; index < kTimers; ++index) {
     if (!timeoutSeen(mfp, index)) continue;
-    const uint64_t cycle = cycleAt(nextSeenTimeout(mfp, index));
-    next = cycle < next ? cycle : next;
+    const uint64_t clock = nextSeenTimeout(mfp, index);
+    next = clock < next ? clock : next;
   }
-  mfp.nextTimeoutCycle = next;
+  mfp.nextTimeoutCycle = next == kNever ? kNever : cycleAt(next);
 }
 
 void timeOut(Mfp& mfp, int32_t index, uint64_t clock) {
