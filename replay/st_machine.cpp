@@ -211,9 +211,12 @@ uint8_t readIo8(Machine& m, uint32_t address) {
 void writeIo8(Machine& m, uint32_t address, uint8_t value) {
   if (isSoundChip(address)) {
     if (address & 1) return;
-    catchUpChip(m);
-    if (address & 2) ym::writeSelected(m.chip, value);
-    else ym::selectRegister(m.chip, value);
+    if (address & 2) {
+      catchUpChip(m); // the sound so far was made with the register's old value
+      ym::writeSelected(m.chip, value);
+    } else {
+      ym::selectRegister(m.chip, value);
+    }
     return;
   }
   if (isMfp(address)) {

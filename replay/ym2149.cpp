@@ -129,15 +129,6 @@ bool voiceAudible(const Chip& chip, int32_t voice) {
   return (chip.registers[8 + voice] & 0x1F) != 0;
 }
 
-// What each voice's mixer and level registers make of it, gathered once per run.
-struct VoiceSetup {
-  uint8_t toneOff[kVoices];
-  uint8_t toneInaudible[kVoices]; // on, but sounding as its mean
-  uint8_t noiseOff[kVoices];
-  uint8_t followsEnvelope[kVoices];
-  int32_t fixedLevel[kVoices];
-};
-
 VoiceSetup voiceSetup(const Chip& chip) {
   VoiceSetup setup;
   for (int32_t voice = 0; voice < kVoices; ++voice) {
@@ -226,7 +217,8 @@ void initChip(Chip& chip) {
   chip.noiseShift = 1;
   blep::initSynth(chip.synth);
   updateEnvelopeLevel(chip);
-  chip.output = mixedOutput(chip, voiceSetup(chip));
+  chip.setup = voiceSetup(chip);
+  chip.output = mixedOutput(chip, chip.setup);
 }
 
 void runUntil(Chip& chip, uint64_t tick) {
@@ -235,7 +227,7 @@ void runUntil(Chip& chip, uint64_t tick) {
   // time of its next event; the others are brought up to date once at the end.
   // Registers do not change in between.
   const uint64_t begin = chip.tick;
-  const VoiceSetup setup = voiceSetup(chip);
+  const VoiceSetup& setup = chip.setup;
   uint32_t periods[kGenerators];
   uint32_t* counts[kGenerators] = {&chip.toneCount[0], &chip.toneCount[1], &chip.toneCount[2], &chip.noiseCount,
                                    &chip.envelopeCount};
@@ -314,7 +306,8 @@ void setRegister(Chip& chip, uint32_t index, uint8_t value) {
     updateEnvelopeLevel(chip);
   }
   if (index >= 8 && index <= 10) chip.lastLevelWrite[index - 8] = chip.tick;
-  emitOutput(chip, voiceSetup(chip));
+  if (index <= 10) chip.setup = voiceSetup(chip); // tone periods, mixer and levels
+  if (index <= 10 || index == 13) emitOutput(chip, chip.setup);
 }
 
 int32_t voiceLevel(const Chip& chip, int32_t voice) {

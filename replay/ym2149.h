@@ -18,6 +18,15 @@ constexpr int32_t kVoices = 3;
 // step 2L+1.
 extern const int32_t levelCurve[32];
 
+// What each voice's mixer, level and tone period registers make of it.
+struct VoiceSetup {
+  uint8_t toneOff[kVoices];
+  uint8_t toneInaudible[kVoices]; // on, but so high that only its mean is heard
+  uint8_t noiseOff[kVoices];
+  uint8_t followsEnvelope[kVoices];
+  int32_t fixedLevel[kVoices];
+};
+
 struct Chip {
   uint8_t registers[16];
   uint8_t selected;
@@ -32,6 +41,7 @@ struct Chip {
   uint32_t envelopeCount;
   uint64_t tick;             // chip time
   uint64_t lastLevelWrite[kVoices];
+  VoiceSetup setup;          // follows the registers
   int32_t output;            // the mixed signal now, in signal units
   blep::Synth synth;
 };
