@@ -45,9 +45,14 @@ function(brinemark_mingw_dll name)
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
     string(MAKE_C_IDENTIFIER ${relative} stem)
     set(object ${CMAKE_CURRENT_BINARY_DIR}/${name}.dir/${stem}.o)
+    # A source's own options (set_source_files_properties in the calling folder) apply here too.
+    get_source_file_property(source_options ${source} COMPILE_OPTIONS)
+    if(NOT source_options)
+      set(source_options "")
+    endif()
     add_custom_command(OUTPUT ${object}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/${name}.dir
-      COMMAND ${BRINEMARK_MINGW_CXX} ${BRINEMARK_MINGW_FLAGS} ${DLL_FLAGS} ${includes} -MD -MF ${object}.d
+      COMMAND ${BRINEMARK_MINGW_CXX} ${BRINEMARK_MINGW_FLAGS} ${DLL_FLAGS} ${source_options} ${includes} -MD -MF ${object}.d
               -c ${source} -o ${object}
       DEPENDS ${source}
       DEPFILE ${object}.d

@@ -15,16 +15,10 @@ constexpr float kHighPassPole = 0.99715f; // about 20 Hz at 44100 Hz
 // Four floats at once: the step's kernel is added four taps per instruction.
 typedef float Lanes __attribute__((vector_size(16)));
 
-// residualRows[phase][kGroup + k]: the band-limited step minus the ideal step, at sample
-// k - kHalfWidth + 1 relative to the sample the step falls in, for a step `phase`/kPhases
-// of a sample late; a group of zeros on either side lets a step start on a group boundary,
-// so that steps close together add to the same aligned groups (no partial overlaps for
-// the processor to stall on).
 constexpr int32_t kRowWidth = kGroup + kWidth + kGroup;
-float residualRows[kPhases][kRowWidth];
-int32_t tablesState; // 0 not built, 1 building, 2 ready
+constexpr int32_t kGrid = kWidth * kPhases; // the kernel's span on a grid of 1/kPhases sample
 
-double sine(double x) {
+constexpr double sine(double x) {
   while (x > kPi) x -= 2 * kPi;
   while (x < -kPi) x += 2 * kPi;
   double term = x;
@@ -37,7 +31,7 @@ double sine(double x) {
 }
 
 // The low-pass kernel (Blackman-windowed sinc) at t samples from its centre.
-double kernel(double t) {
+constexpr double kernel(double t) {
   const double span = kHalfWidth;
   if (t <= -span || t >= span) return 0.0;
   const double window = 0.42 + 0.5 * sine(kPi * t / span + kPi / 2) + 0.08 * sine(2 * kPi * t / span + kPi / 2);
@@ -46,11 +40,20 @@ double kernel(double t) {
   return sinc * window;
 }
 
-void buildTables() {
-  // The step response on a grid of 1/kPhases sample, integrated with the trapezoid rule.
-  constexpr int32_t kGrid = kWidth * kPhases;
-  static double integral[kGrid + 1];
-  integral[0] = 0.0;
+// rows[phase][kGroup + k]: the band-limited step minus the ideal step, at sample
+// k - kHalfWidth + 1 relative to the sample the step falls in, for a step `phase`/kPhases
+// of a sample late; a group of zeros on either side lets a step start on a group boundary,
+// so that steps close together add to the same aligned groups (no partial overlaps for
+// the processor to stall on).
+struct StepTables {
+  float rows[kPhases][kRowWidth];
+};
+
+// The step response integrated with the trapezoid rule, sampled for every phase. Worked
+// out by the compiler: the component starts without this work.
+constexpr StepTables makeStepTables() {
+  StepTables tables{};
+  double integral[kGrid + 1] = {};
   const double dt = 1.0 / kPhases;
   for (int32_t j = 1; j <= kGrid; ++j) {
     const double t0 = -kHalfWidth + (j - 1) * dt;
@@ -63,10 +66,13 @@ void buildTables() {
       const int32_t j = (k + 1) * kPhases - phase;
       const double offset = -kHalfWidth + static_cast<double>(j) / kPhases;
       const double ideal = offset >= 0.0 ? 1.0 : 0.0;
-      residualRows[phase][kGroup + k] = static_cast<float>(integral[j] / total - ideal);
+      tables.rows[phase][kGroup + k] = static_cast<float>(integral[j] / total - ideal);
     }
   }
+  return tables;
 }
+
+alignas(16) constexpr StepTables kStepTables = makeStepTables();
 
 // Moves the pending samples to the front of the buffer once most of it is used. Only the
 // slots steps have touched hold anything, so only those are moved and cleared.
@@ -86,17 +92,6 @@ void compact(Synth& synth) {
 
 }  // namespace
 
-void initStepTables() {
-  int32_t expected = 0;
-  if (__atomic_compare_exchange_n(&tablesState, &expected, 1, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) {
-    buildTables();
-    __atomic_store_n(&tablesState, 2, __ATOMIC_RELEASE);
-    return;
-  }
-  while (__atomic_load_n(&tablesState, __ATOMIC_ACQUIRE) != 2) {
-  }
-}
-
 void initSynth(Synth& synth) {
   fillBytes(&synth, 0, sizeof synth);
 }
@@ -110,7 +105,7 @@ void addStep(Synth& synth, int64_t sample, int32_t fraction, int32_t delta) {
   const Lanes scales = {scale, scale, scale, scale};
   // Adding the zeros around the kernel leaves those samples as they were.
   const int32_t offset = static_cast<int32_t>(index & (kGroup - 1));
-  const float* table = residualRows[fraction] + kGroup - offset;
+  const float* table = kStepTables.rows[fraction] + kGroup - offset;
   float* out = synth.residual + (index - offset);
 #pragma GCC unroll 16
   for (int32_t k = 0; k < kWidth + kGroup; k += kGroup) {

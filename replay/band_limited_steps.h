@@ -26,8 +26,6 @@ struct Synth {
   float highPassOut;
 };
 
-// Builds the shared step tables; call once before the first synth is used (idempotent).
-void initStepTables();
 // Sets a synth to silence at sample 0.
 void initSynth(Synth& synth);
 // Adds a change of the signal by `delta` units at position `sample` + `fraction`/kPhases.

@@ -212,7 +212,6 @@ bool envelopeMatters(const Chip& chip) {
 }  // namespace
 
 void initChip(Chip& chip) {
-  blep::initStepTables();
   fillBytes(&chip, 0, sizeof chip);
   chip.noiseShift = 1;
   blep::initSynth(chip.synth);

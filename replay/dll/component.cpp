@@ -8,7 +8,6 @@
 namespace {
 
 constexpr uint32_t kReasonDetach = 0;
-constexpr uint32_t kReasonAttach = 1;
 
 uint32_t byteCount(int32_t size) {
   return size > 0 ? static_cast<uint32_t>(size) : 0;
@@ -28,7 +27,6 @@ int32_t copyField(const void* data, int32_t size, sndh::Text sndh::Header::*fiel
 extern "C" {
 
 __declspec(dllexport) win32::Bool DllMain(void* /*instance*/, uint32_t reason, void* /*reserved*/) {
-  if (reason == kReasonAttach) blep::initStepTables();
   if (reason == kReasonDetach) component::releasePlayThread();
   return 1;
 }

@@ -52,7 +52,6 @@ std::vector<int16_t> render(const std::vector<Step>& steps, int32_t chunk) {
 }
 
 TEST(BandLimitedSteps, SamplesDoNotDependOnTheChunksTheyAreTakenIn) {
-  blep::initStepTables();
   const auto steps = makeSteps();
   const auto reference = render(steps, 3000);
   const int16_t peak = *std::max_element(reference.begin(), reference.end(),
