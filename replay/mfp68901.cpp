@@ -112,10 +112,9 @@ uint16_t withPair(uint16_t word, bool high, uint8_t value) {
 // The channel that would be served now: the highest pending unmasked one, unless a channel
 // of the same or higher priority is in service. -1 for none.
 int32_t requestingChannel(const Mfp& mfp) {
-  const uint16_t asking = mfp.pending & mfp.mask;
+  const uint32_t asking = mfp.pending & mfp.mask;
   if (asking == 0) return -1;
-  int32_t channel = 15;
-  while (!(asking & (1u << channel))) --channel;
+  const int32_t channel = 31 - __builtin_clz(asking);
   if (mfp.inService >> channel) return -1;
   return channel;
 }
@@ -202,7 +201,10 @@ void writeRegister(Mfp& mfp, uint32_t index, uint8_t value, uint64_t cycle) {
       if (index < kRegisters) mfp.registers[index] = value;
       break;
   }
-  scheduleNext(mfp);
+  // Which time-outs are seen and when they come depends on these alone.
+  const bool timing = index == kIera || index == kIerb || index == kIpra || index == kIprb ||
+                      (index >= kTacr && index <= kTddr);
+  if (timing) scheduleNext(mfp);
 }
 
 void countEvent(Mfp& mfp, int32_t timer, uint64_t cycle) {
