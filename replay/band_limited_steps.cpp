@@ -130,15 +130,26 @@ int32_t takeSamples(Synth& synth, int64_t completeBefore, float unitsToSample, i
   int32_t level = synth.level;
   const int32_t* steps = synth.stepAt + index;
   const float* residual = synth.residual + index;
-  for (int32_t i = 0; i < n; ++i) {
-    level += steps[i];
-    const float x = (static_cast<float>(level) + residual[i]) * unitsToSample;
-    out = x - in + kHighPassPole * out;
-    in = x;
-    const float clamped = out > 32767.0f ? 32767.0f : (out < -32768.0f ? -32768.0f : out);
-    const uint16_t value = static_cast<uint16_t>(static_cast<int16_t>(clamped));
-    const uint32_t both = value | (uint32_t{value} << 16); // the same on both sides
-    copyBytes(frames + 2 * i, &both, sizeof both);
+  // The filter runs sample by sample; the conversion to 16-bit frames, in a second pass over a
+  // block, is left to the vector unit.
+  constexpr int32_t kBlock = 256;
+  float filtered[kBlock];
+  for (int32_t start = 0; start < n; start += kBlock) {
+    const int32_t length = n - start < kBlock ? n - start : kBlock;
+    for (int32_t i = 0; i < length; ++i) {
+      level += steps[start + i];
+      const float x = (static_cast<float>(level) + residual[start + i]) * unitsToSample;
+      out = x - in + kHighPassPole * out;
+      in = x;
+      filtered[i] = out;
+    }
+    uint32_t* both = reinterpret_cast<uint32_t*>(frames + 2 * start);
+    for (int32_t i = 0; i < length; ++i) {
+      const float value = filtered[i];
+      const float clamped = value > 32767.0f ? 32767.0f : (value < -32768.0f ? -32768.0f : value);
+      const uint32_t sample = static_cast<uint16_t>(static_cast<int16_t>(clamped));
+      both[i] = sample | (sample << 16); // the same on both sides
+    }
   }
   synth.level = level;
   synth.highPassIn = in;
