@@ -100,6 +100,23 @@ M68K_INLINE void setMemoryWord(Cpu& cpu, uint32_t address, uint16_t value) {
   __builtin_memcpy(cpu.memory + address, &word, sizeof word);
 }
 
+// Whether both words of a long at `address` lie in the directly mapped memory: then its two
+// bus cycles can neither fault nor reach a device, and are made as one access.
+M68K_INLINE bool longInMemory(const Cpu& cpu, uint32_t address) {
+  return !(address & 1) && (address & 0xFFFFFF) + 2 < cpu.memorySize;
+}
+
+M68K_INLINE uint32_t memoryLong(const Cpu& cpu, uint32_t address) {
+  uint32_t word;
+  __builtin_memcpy(&word, cpu.memory + address, sizeof word);
+  return __builtin_bswap32(word);
+}
+
+M68K_INLINE void setMemoryLong(Cpu& cpu, uint32_t address, uint32_t value) {
+  const uint32_t word = __builtin_bswap32(value);
+  __builtin_memcpy(cpu.memory + address, &word, sizeof word);
+}
+
 // Bus cycles. Each takes four clocks; a fault aborts the instruction (cpu.fault).
 M68K_INLINE uint8_t readByte(Cpu& cpu, uint32_t address) {
   cpu.cycles += 4;
@@ -126,6 +143,10 @@ M68K_INLINE uint16_t readWord(Cpu& cpu, uint32_t address, bool program = false) 
 }
 
 M68K_INLINE uint32_t readLong(Cpu& cpu, uint32_t address, bool program = false) {
+  if (longInMemory(cpu, address)) [[likely]] {
+    cpu.cycles += 8;
+    return memoryLong(cpu, address & 0xFFFFFF);
+  }
   uint32_t high = readWord(cpu, address, program);
   if (cpu.fault) return 0;
   uint32_t low = readWord(cpu, address + 2, program);
@@ -159,6 +180,11 @@ M68K_INLINE void writeWord(Cpu& cpu, uint32_t address, uint16_t value) {
 }
 
 M68K_INLINE void writeLong(Cpu& cpu, uint32_t address, uint32_t value) {
+  if (longInMemory(cpu, address)) [[likely]] {
+    cpu.cycles += 8;
+    setMemoryLong(cpu, address & 0xFFFFFF, value);
+    return;
+  }
   writeWord(cpu, address, static_cast<uint16_t>(value >> 16));
   if (cpu.fault) return;
   writeWord(cpu, address + 2, static_cast<uint16_t>(value));
@@ -176,6 +202,14 @@ M68K_INLINE uint16_t fetchWord(Cpu& cpu) {
 }
 
 M68K_INLINE uint32_t fetchLong(Cpu& cpu) {
+  if (longInMemory(cpu, cpu.pc)) [[likely]] {
+    const uint32_t ahead = memoryLong(cpu, cpu.pc & 0xFFFFFF); // the low word, then the new IRC
+    const uint32_t value = (uint32_t{cpu.irc} << 16) | (ahead >> 16);
+    cpu.irc = static_cast<uint16_t>(ahead);
+    cpu.pc += 4;
+    cpu.cycles += 8;
+    return value;
+  }
   uint32_t high = fetchWord(cpu);
   if (cpu.fault) return 0;
   return (high << 16) | fetchWord(cpu);
