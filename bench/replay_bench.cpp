@@ -1,6 +1,8 @@
 // Seconds of tune rendered per second of one core, for every shared sample tune (first
 // subtune) and the demo's own tune file: the whole machine (CPU, MFP, sound chip and
-// band-limited output). The goal is 500 or more.
+// band-limited output). The goal is 500 or more. Beside it, the share of the emulated
+// 68000's time the tune keeps it busy (not idle after STOP): what the render speed mostly
+// follows.
 #include "replay/sndh_player.h"
 
 #include <benchmark/benchmark.h>
@@ -22,16 +24,22 @@ constexpr int32_t kSeconds = 20;
 void renderTune(benchmark::State& state, std::vector<uint8_t> file) {
   auto player = std::make_unique<sndh::Player>();
   std::vector<int16_t> frames(2 * 44100 * kSeconds);
+  double busy = 0;
   for (auto _ : state) {
     state.PauseTiming(); // a tune starts once; what counts is the rendering
     if (sndh::startPlayer(*player, file.data(), static_cast<uint32_t>(file.size()), 1) != sndh::kPlaying) {
       state.SkipWithError(sndh::playerErrorText(*player));
       return;
     }
+    const m68k::Cpu& cpu = player->machine.cpu;
+    const uint64_t cycles = cpu.cycles;
+    const uint64_t stopped = cpu.stoppedCycles;
     state.ResumeTiming();
     sndh::renderPlayer(*player, frames.data(), 44100 * kSeconds);
     benchmark::DoNotOptimize(frames.data());
+    busy = 100.0 * (1.0 - double(cpu.stoppedCycles - stopped) / double(cpu.cycles - cycles));
   }
+  state.counters["cpu_busy_percent"] = busy;
   state.counters["realtime"] =
       benchmark::Counter(double(kSeconds) * double(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -63,6 +63,7 @@ struct Cpu {
   uint32_t instructionAddress;  // address of the executing opcode
   int32_t faultPcOffset;        // a group-0 frame's PC, relative to pc at the fault
   uint64_t cycles;              // clock cycles run since init
+  uint64_t stoppedCycles;       // of them, the clocks spent idle after a STOP
   uint64_t sliceEnd;            // the running execute() stops at this cycle
   Bus bus;
   uint8_t* memory;              // plain RAM from address 0, accessed without the bus ...

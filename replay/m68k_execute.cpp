@@ -43,6 +43,7 @@ void init(Cpu& cpu, const Bus& bus) {
   cpu.instructionAddress = 0;
   cpu.faultPcOffset = 0;
   cpu.cycles = 0;
+  cpu.stoppedCycles = 0;
   cpu.bus = bus;
   cpu.memory = nullptr;
   cpu.memorySize = 0;
@@ -84,6 +85,7 @@ int step(Cpu& cpu) {
   }
   if (cpu.stopped) {
     idle(cpu, 4);
+    cpu.stoppedCycles += 4;
     return static_cast<int>(cpu.cycles - start);
   }
   bool traced = (cpu.sr & kTrace) != 0;  // T as the instruction starts
@@ -103,6 +105,7 @@ int execute(Cpu& cpu, int cycles) {
       if (cpu.ipl > ((cpu.sr >> 8) & 7) || cpu.ipl == 7 || cpu.stopped || cpu.halted || (cpu.sr & kTrace)) {
         if (cpu.halted) break;
         if (cpu.stopped && !interruptPending(cpu)) {
+          cpu.stoppedCycles += cpu.sliceEnd - cpu.cycles;
           cpu.cycles = cpu.sliceEnd;  // idle until an interrupt
           break;
         }
