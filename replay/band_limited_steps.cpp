@@ -55,9 +55,11 @@ constexpr StepTables makeStepTables() {
   StepTables tables{};
   double integral[kGrid + 1] = {};
   const double dt = 1.0 / kPhases;
+  double before = kernel(-kHalfWidth);
   for (int32_t j = 1; j <= kGrid; ++j) {
-    const double t0 = -kHalfWidth + (j - 1) * dt;
-    integral[j] = integral[j - 1] + 0.5 * dt * (kernel(t0) + kernel(t0 + dt));
+    const double after = kernel(-kHalfWidth + j * dt);
+    integral[j] = integral[j - 1] + 0.5 * dt * (before + after);
+    before = after;
   }
   const double total = integral[kGrid];
   for (int32_t phase = 0; phase < kPhases; ++phase) {
