@@ -145,13 +145,14 @@ int32_t takeSamples(Synth& synth, int64_t completeBefore, float unitsToSample, i
       in = x;
       filtered[i] = out;
     }
-    uint32_t* both = reinterpret_cast<uint32_t*>(frames + 2 * start);
+    uint32_t both[kBlock]; // the same sample on both sides
     for (int32_t i = 0; i < length; ++i) {
       const float value = filtered[i];
       const float clamped = value > 32767.0f ? 32767.0f : (value < -32768.0f ? -32768.0f : value);
       const uint32_t sample = static_cast<uint16_t>(static_cast<int16_t>(clamped));
-      both[i] = sample | (sample << 16); // the same on both sides
+      both[i] = sample | (sample << 16);
     }
+    copyBytes(frames + 2 * start, both, static_cast<uint32_t>(length) * sizeof both[0]);
   }
   synth.level = level;
   synth.highPassIn = in;
