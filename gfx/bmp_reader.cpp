@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "gfx/picture.h"
+#include "gfx/prefault.h"
 
 namespace {
 
@@ -116,7 +117,9 @@ std::optional<DecodedBmp> readBmp(std::span<const std::uint8_t> bytes) {
   DecodedBmp decoded;
   decoded.width = header->width;
   decoded.height = header->height;
-  decoded.pixels.resize(static_cast<std::size_t>(header->width) * rows);
+  const std::size_t count = static_cast<std::size_t>(header->width) * rows;
+  reservePrefaulted(decoded.pixels, count);
+  decoded.pixels.resize(count);
   const int bits = header->bitsPerPixel;
   const unsigned mask = (1u << bits) - 1;
   for (std::size_t row = 0; row < rows; ++row) {
