@@ -133,10 +133,14 @@ std::optional<DecodedBmp> readBmp(std::span<const std::uint8_t> bytes) {
       }
       continue;
     }
-    for (int x = 0; x < header->width; ++x) {
-      const std::size_t bit = static_cast<std::size_t>(x) * static_cast<std::size_t>(bits);
-      const unsigned shift = 8 - static_cast<unsigned>(bits) - static_cast<unsigned>(bit % 8);
-      target[x] = palette[(source[bit / 8] >> shift) & mask];
+    // Below eight bits a pixel, each byte holds 8 / bits pixels, the leftmost in its
+    // highest bits: a byte at a time, without a division per pixel.
+    int x = 0;
+    for (std::size_t i = 0; x < header->width; ++i) {
+      const unsigned byte = source[i];
+      for (int shift = 8 - bits; shift >= 0 && x < header->width; shift -= bits) {
+        target[x++] = palette[(byte >> shift) & mask];
+      }
     }
   }
   return decoded;
