@@ -105,6 +105,7 @@ void drawStartScreenFrame() {
 
 void chooseDisplayMode() {
   setUpStartScreen();
+  finishTune();  // the tune is playing when the first frame shows
   for (;;) {
     while (pumpWindowEvents() != 0) {
     }

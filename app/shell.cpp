@@ -113,7 +113,7 @@ void runDemo() {
   openWindowWithScreen();
 
   tuneNumber = kStartScreenTune;
-  startTune();
+  beginTune();  // the start screen is made meanwhile; it waits for the tune before its first frame
   chooseDisplayMode();
   stopTune();
   if (displayMode == 1) {

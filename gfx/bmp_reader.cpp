@@ -3,8 +3,10 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 #include "gfx/picture.h"
+#include "gfx/prefault.h"
 
 namespace {
 
@@ -36,6 +38,8 @@ struct ByteReader {
            (static_cast<std::uint32_t>(bytes[offset + 3]) << 24);
   }
 };
+
+using Palette = std::array<Pixel, 256>;
 
 struct BmpHeader {
   int width = 0;
@@ -91,6 +95,37 @@ std::optional<BmpHeader> readHeader(const ByteReader& reader) {
   return header;
 }
 
+// The rows of Bits-bit indices into pixels, top row first. Each byte holds 8 / Bits
+// pixels, the leftmost in its highest bits; the pixels of every byte value are worked
+// out once, so that a byte is decoded by one small copy.
+template <int Bits>
+void decodeRows(const BmpHeader& header, const std::uint8_t* data, std::size_t rowBytes,
+                const Palette& palette, Pixel* out) {
+  constexpr int kPerByte = 8 / Bits;
+  constexpr unsigned kMask = (1u << Bits) - 1;
+  std::array<std::array<Pixel, kPerByte>, 256> expanded;
+  for (unsigned value = 0; value < 256; ++value) {
+    for (int k = 0; k < kPerByte; ++k) {
+      expanded[value][static_cast<std::size_t>(k)] = palette[(value >> (8 - Bits * (k + 1))) & kMask];
+    }
+  }
+  const std::size_t width = static_cast<std::size_t>(header.width);
+  const std::size_t wholeBytes = width / kPerByte;
+  const std::size_t rest = width - wholeBytes * kPerByte;
+  const std::size_t rows = static_cast<std::size_t>(header.height);
+  for (std::size_t row = 0; row < rows; ++row) {
+    const std::uint8_t* source = data + (header.topDown ? row : rows - 1 - row) * rowBytes;
+    Pixel* target = out + row * width;
+    for (std::size_t i = 0; i < wholeBytes; ++i) {
+      std::memcpy(target + i * kPerByte, expanded[source[i]].data(), sizeof expanded[0]);
+    }
+    if (rest != 0) {
+      std::memcpy(target + wholeBytes * kPerByte, expanded[source[wholeBytes]].data(),
+                  rest * sizeof(Pixel));
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<DecodedBmp> readBmp(std::span<const std::uint8_t> bytes) {
@@ -107,7 +142,7 @@ std::optional<DecodedBmp> readBmp(std::span<const std::uint8_t> bytes) {
     return std::nullopt;
   }
   // Indices past a short palette read as black.
-  std::array<Pixel, 256> palette{};
+  Palette palette{};
   for (std::uint32_t i = 0; i < header->paletteSize; ++i) {
     const std::size_t entry = header->paletteOffset + 4 * std::size_t{i};
     palette[i] = (static_cast<Pixel>(bytes[entry + 2]) << 16) |
@@ -116,25 +151,14 @@ std::optional<DecodedBmp> readBmp(std::span<const std::uint8_t> bytes) {
   DecodedBmp decoded;
   decoded.width = header->width;
   decoded.height = header->height;
-  decoded.pixels.resize(static_cast<std::size_t>(header->width) * rows);
-  const int bits = header->bitsPerPixel;
-  const unsigned mask = (1u << bits) - 1;
-  for (std::size_t row = 0; row < rows; ++row) {
-    const std::size_t fileRow = header->topDown ? row : rows - 1 - row;
-    const std::uint8_t* source = bytes.data() + header->pixelOffset + fileRow * rowBytes;
-    Pixel* target = decoded.pixels.data() + row * static_cast<std::size_t>(header->width);
-    if (bits == 8) {
-      // One byte a pixel, the usual form: no bit arithmetic.
-      for (int x = 0; x < header->width; ++x) {
-        target[x] = palette[source[x]];
-      }
-      continue;
-    }
-    for (int x = 0; x < header->width; ++x) {
-      const std::size_t bit = static_cast<std::size_t>(x) * static_cast<std::size_t>(bits);
-      const unsigned shift = 8 - static_cast<unsigned>(bits) - static_cast<unsigned>(bit % 8);
-      target[x] = palette[(source[bit / 8] >> shift) & mask];
-    }
+  const std::size_t count = static_cast<std::size_t>(header->width) * rows;
+  reservePrefaulted(decoded.pixels, count);
+  decoded.pixels.resize(count);
+  const std::uint8_t* data = bytes.data() + header->pixelOffset;
+  switch (header->bitsPerPixel) {
+    case 1: decodeRows<1>(*header, data, rowBytes, palette, decoded.pixels.data()); break;
+    case 4: decodeRows<4>(*header, data, rowBytes, palette, decoded.pixels.data()); break;
+    default: decodeRows<8>(*header, data, rowBytes, palette, decoded.pixels.data()); break;
   }
   return decoded;
 }

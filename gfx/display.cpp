@@ -4,6 +4,7 @@
 
 #include "gfx/draw_recording.h"
 #include "gfx/platform.h"
+#include "gfx/prefault.h"
 #include "gfx/sprite_registry.h"
 
 namespace {
@@ -25,7 +26,9 @@ bool openBackBuffer(bool fullScreen, int depth) {
   screen.fullScreen = fullScreen;
   screen.depth = depth;
   screen.refresh = fullScreen ? 0 : platformDesktopRefresh(0);
-  backBuffer.assign(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
+  constexpr std::size_t kPixels = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
+  reservePrefaulted(backBuffer, kPixels);
+  backBuffer.assign(kPixels, 0);
   return true;
 }
 

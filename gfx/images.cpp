@@ -7,6 +7,7 @@
 #include "gfx/canvas.h"
 #include "gfx/image_registry.h"
 #include "gfx/picture.h"
+#include "gfx/prefault.h"
 #include "gfx/service_parts.h"
 
 NumberedObjects<Image> images;
@@ -20,8 +21,19 @@ Image blackImage(int w, int h) {
   Image image;
   image.width = w;
   image.height = h;
-  image.pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+  const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  reservePrefaulted(image.pixels, count);
+  image.pixels.assign(count, 0);
   return image;
+}
+
+Image copyOfImage(const Image& original) {
+  Image copy;
+  copy.width = original.width;
+  copy.height = original.height;
+  reservePrefaulted(copy.pixels, original.pixels.size());
+  copy.pixels.assign(original.pixels.begin(), original.pixels.end());
+  return copy;
 }
 
 }  // namespace
@@ -78,8 +90,7 @@ int cloneImage(SpriteNo source, SpriteNo destination) {
     std::copy(original->pixels.begin(), original->pixels.end(), existing->pixels.begin());
     return destination == 0 ? 1 : destination;
   }
-  Image copy = *original;
-  return storeObject(images, destination, std::move(copy));
+  return storeObject(images, destination, copyOfImage(*original));
 }
 
 int cutImage(SpriteNo source, SpriteNo destination, int x, int y, int w, int h) {

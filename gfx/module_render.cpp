@@ -1,6 +1,10 @@
 // Rendering tracker modules with the module library, shared by the player and its tools.
+// The library is opened at the first load rather than linked: only the intro's module
+// screen needs it, and loading it with its static set-up (the mixer's tables) would
+// otherwise delay the start screen's first frame by milliseconds.
 #include "gfx/module_render.h"
 
+#include <dlfcn.h>
 #include <libmodplug/modplug.h>
 
 #include <algorithm>
@@ -12,15 +16,36 @@
 
 namespace {
 
-// The library mixes through global buffers: one caller at a time.
+constexpr const char* kLibraryName = "libmodplug.so.1";
+
+// The library's entry points, found when it is opened.
+struct ModuleLibrary {
+  decltype(&ModPlug_GetSettings) getSettings = nullptr;
+  decltype(&ModPlug_SetSettings) setSettings = nullptr;
+  decltype(&ModPlug_Load) load = nullptr;
+  decltype(&ModPlug_Unload) unload = nullptr;
+  decltype(&ModPlug_Read) read = nullptr;
+  decltype(&ModPlug_Seek) seek = nullptr;
+  decltype(&ModPlug_SetMasterVolume) setMasterVolume = nullptr;
+};
+
+// The library mixes through global buffers: one caller at a time. The lock also guards
+// the opening of the library and the state below.
 std::mutex libraryLock;
+ModuleLibrary library;
+bool libraryTried = false;
+bool libraryOpen = false;
+bool settingsWanted = false;
 
-}  // namespace
+template <typename Function>
+bool findEntry(void* handle, const char* name, Function& entry) {
+  entry = reinterpret_cast<Function>(dlsym(handle, name));
+  return entry != nullptr;
+}
 
-void applyModuleSettings() {
-  const std::lock_guard<std::mutex> hold(libraryLock);
+void writeSettings() {
   ModPlug_Settings settings;
-  ModPlug_GetSettings(&settings);
+  library.getSettings(&settings);
   settings.mFlags = MODPLUG_ENABLE_OVERSAMPLING | MODPLUG_ENABLE_NOISE_REDUCTION;
   settings.mChannels = kSoundChannels;
   settings.mBits = 16;
@@ -33,21 +58,54 @@ void applyModuleSettings() {
   settings.mSurroundDepth = 0;
   settings.mSurroundDelay = 0;
   settings.mLoopCount = -1;
-  ModPlug_SetSettings(&settings);
+  library.setSettings(&settings);
+}
+
+// Opens the library once, with the lock held; false when it is absent or incomplete, and
+// then every load is refused.
+bool openLibrary() {
+  if (libraryTried) return libraryOpen;
+  libraryTried = true;
+  void* handle = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) return false;
+  ModuleLibrary found;
+  if (!findEntry(handle, "ModPlug_GetSettings", found.getSettings) ||
+      !findEntry(handle, "ModPlug_SetSettings", found.setSettings) ||
+      !findEntry(handle, "ModPlug_Load", found.load) ||
+      !findEntry(handle, "ModPlug_Unload", found.unload) ||
+      !findEntry(handle, "ModPlug_Read", found.read) ||
+      !findEntry(handle, "ModPlug_Seek", found.seek) ||
+      !findEntry(handle, "ModPlug_SetMasterVolume", found.setMasterVolume)) {
+    dlclose(handle);
+    return false;
+  }
+  library = found;
+  libraryOpen = true;
+  if (settingsWanted) writeSettings();
+  return true;
+}
+
+}  // namespace
+
+void applyModuleSettings() {
+  const std::lock_guard<std::mutex> hold(libraryLock);
+  settingsWanted = true;
+  if (libraryOpen) writeSettings();
 }
 
 _ModPlugFile* loadModuleFile(std::span<const std::uint8_t> bytes) {
   if (bytes.size() > kMaxModuleBytes || !readProTrackerLayout(bytes)) return nullptr;
   const std::lock_guard<std::mutex> hold(libraryLock);
-  ModPlugFile* file = ModPlug_Load(bytes.data(), static_cast<int>(bytes.size()));
-  if (file != nullptr) ModPlug_SetMasterVolume(file, 512);
+  if (!openLibrary()) return nullptr;
+  ModPlugFile* file = library.load(bytes.data(), static_cast<int>(bytes.size()));
+  if (file != nullptr) library.setMasterVolume(file, 512);
   return file;
 }
 
 void unloadModuleFile(_ModPlugFile* file) {
   if (file == nullptr) return;
   const std::lock_guard<std::mutex> hold(libraryLock);
-  ModPlug_Unload(file);
+  library.unload(file);
 }
 
 void renderModuleSound(_ModPlugFile* file, void* buffer, std::uint32_t bytes) {
@@ -56,14 +114,14 @@ void renderModuleSound(_ModPlugFile* file, void* buffer, std::uint32_t bytes) {
   bool restarted = false;
   const std::lock_guard<std::mutex> hold(libraryLock);
   while (done < bytes) {
-    const int got = ModPlug_Read(file, out + done, static_cast<int>(bytes - done));
+    const int got = library.read(file, out + done, static_cast<int>(bytes - done));
     if (got > 0) {
       done += static_cast<std::uint32_t>(got);
       restarted = false;
       continue;
     }
     if (restarted) break;  // nothing to play even from the start
-    ModPlug_Seek(file, 0);
+    library.seek(file, 0);
     restarted = true;
   }
   std::memset(out + done, 0, bytes - done);

@@ -18,7 +18,8 @@ constexpr std::uint32_t kMaxModuleBytes = 16u << 20;
 // next load.
 void applyModuleSettings();
 // Loads a four-channel ProTracker module at the loudest master volume; null for bytes
-// that are not a whole module of that kind, or too large.
+// that are not a whole module of that kind, or too large, and when the module library
+// cannot be opened (the first load opens it).
 _ModPlugFile* loadModuleFile(std::span<const std::uint8_t> bytes);
 void unloadModuleFile(_ModPlugFile* file);
 // Fills `bytes` bytes (whole stereo frames) with the module's sound. A read that comes

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <utility>
 
+#include "gfx/prefault.h"
+
 bool validPictureSize(int w, int h) {
   return w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide;
 }
@@ -15,7 +17,9 @@ Picture makePicture(int w, int h, bool fiveBit, std::vector<Pixel> pixels) {
   picture.fiveBit = fiveBit;
   const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
   picture.pixels = std::move(pixels);
+  reservePrefaulted(picture.pixels, count);
   picture.pixels.resize(count, 0);
+  reservePrefaulted(picture.solid, count);
   picture.solid.assign(count, 0);
   picture.rows.assign(static_cast<std::size_t>(h), RowState::clear);
   return picture;

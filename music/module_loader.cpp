@@ -9,6 +9,7 @@
 #include <new>
 #include <optional>
 
+#include "gfx/prefault.h"
 #include "music/loader_platform.h"
 
 namespace {
@@ -268,6 +269,7 @@ bool copySections(MappedModule& module, const ImageLayout& layout, std::span<con
       return false;
     }
     if (section.sizeOfRawData != 0) {
+      prefault(address, size);  // written whole at once: its pages taken in one call
       std::memcpy(address, image.data() + section.pointerToRawData, size);
     } else {
       std::memset(address, 0, size);

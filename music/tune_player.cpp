@@ -4,6 +4,8 @@
 #include "music/tune_player.h"
 
 #include <cstdlib>
+#include <system_error>
+#include <thread>
 
 #include "app/globals.h"
 #include "assets/catalogue.h"
@@ -18,21 +20,22 @@ namespace {
 using PlayEntry = std::int32_t(__attribute__((ms_abi)) *)(const void* data, std::int32_t size, std::int32_t tune);
 using LevelEntry = std::int32_t(__attribute__((ms_abi)) *)(std::int32_t channel);
 
+std::thread pendingStart;  // a start begun by beginTune, until finishTune
+
 // The run ends without stopping the tune; the component's thread must still be gone
 // before the process takes down the host services that thread calls.
 void stopAtExit() {
+  finishTune();
   if (replayModule != nullptr) stopTune();
 }
 
-}  // namespace
-
-void initTunePlayer() {
-  stopTune(); // a tune left playing ends here
-}
-
-void startTune() {
+void stopAtExitOnce() {
   static const bool stopsAtExit = std::atexit(stopAtExit) == 0;
   (void)stopsAtExit;
+}
+
+// Maps the component and plays tuneNumber.
+void mapAndPlay() {
   replayModule = mapModule(assets::replayComponentImage());
   playEntry = replayModule ? findExport(replayModule, "playRIZUMusicMem") : nullptr;
   levelEntry = replayModule ? findExport(replayModule, "getRIZUChannelVU") : nullptr;
@@ -46,7 +49,34 @@ void startTune() {
   reinterpret_cast<PlayEntry>(playEntry)(tune.data(), static_cast<std::int32_t>(tune.size()), tuneNumber);
 }
 
+}  // namespace
+
+void initTunePlayer() {
+  stopTune(); // a tune left playing ends here
+}
+
+void startTune() {
+  finishTune();
+  stopAtExitOnce();
+  mapAndPlay();
+}
+
+void beginTune() {
+  finishTune();
+  stopAtExitOnce();
+  try {
+    pendingStart = std::thread(mapAndPlay);
+  } catch (const std::system_error&) {
+    mapAndPlay();  // no thread to be had: the start is done here
+  }
+}
+
+void finishTune() {
+  if (pendingStart.joinable()) pendingStart.join();
+}
+
 void stopTune() {
+  finishTune();
   // The component's detach ends its playback before its memory goes. The entries die
   // with the mapping, so they are cleared rather than left dangling.
   unmapModule(replayModule);
@@ -61,6 +91,7 @@ void switchTune() {
 }
 
 std::int32_t channelLevel(std::int32_t channel) {
+  finishTune();
   if (levelEntry == nullptr) return 0;
   const std::int32_t level = reinterpret_cast<LevelEntry>(levelEntry)(channel);
   return level < 0 ? 0 : (level > 15 ? 15 : level);

@@ -12,6 +12,11 @@ extern void* levelEntry;           // its getRIZUChannelVU, or null
 
 void initTunePlayer(); // no component mapped (one left playing is stopped)
 void startTune();  // plays tuneNumber
+// Starts tuneNumber as startTune does, on a helper thread, and returns at once: the
+// mapping takes milliseconds that the caller can spend on other work. finishTune waits
+// for it; every other call of the player does so first, so it sees the start done.
+void beginTune();
+void finishTune();
 void stopTune();
 void switchTune(); // stopTune, then startTune
 std::int32_t channelLevel(std::int32_t channel); // 0 to 15

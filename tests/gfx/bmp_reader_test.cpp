@@ -30,6 +30,33 @@ TEST(BmpReader, DecodesEachDepthWithItsPalette) {
   }
 }
 
+TEST(BmpReader, DecodesEveryPixelOfEveryPaletteEntry) {
+  // Widths that end a row mid-byte at each depth, indices running through the palette.
+  for (const int bits : {1, 4, 8}) {
+    for (const int width : {1, 7, 13, 33}) {
+      BmpSpec spec;
+      spec.width = width;
+      spec.height = 5;
+      spec.bitsPerPixel = bits;
+      const int colours = 1 << bits;
+      spec.palette.clear();
+      for (int i = 0; i < colours; ++i) {
+        spec.palette.push_back((0x010203u * static_cast<std::uint32_t>(i) + 0x102030u) & 0xFFFFFFu);
+      }
+      for (int i = 0; i < width * spec.height; ++i) {
+        spec.indices.push_back(static_cast<std::uint8_t>((i * 5 + i / width) % colours));
+      }
+      const auto decoded = readBmp(buildBmp(spec));
+      ASSERT_TRUE(decoded) << bits << " bits, width " << width;
+      ASSERT_EQ(decoded->pixels.size(), spec.indices.size());
+      for (std::size_t i = 0; i < spec.indices.size(); ++i) {
+        ASSERT_EQ(decoded->pixels[i], spec.palette[spec.indices[i]])
+            << bits << " bits, width " << width << ", pixel " << i;
+      }
+    }
+  }
+}
+
 TEST(BmpReader, AcceptsTopDownRows) {
   BmpSpec spec;
   spec.topDown = true;

@@ -1,6 +1,7 @@
 // The tune player with the real component mapped from its embedded image: levels while a
-// tune plays, silence on stop, a restart from the tune's beginning, and a thousand
-// switches that leave no thread, mapping, file or memory behind.
+// tune plays, silence on stop, a restart from the tune's beginning, a start begun on a
+// helper thread that every other call waits for, and a thousand switches that leave no
+// thread, mapping, file or memory behind.
 #include "music/tune_player.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,31 @@ TEST_F(TunePlayer, TheComponentRunsRelocatedToo) {
   EXPECT_EQ(frames[0], frames[1]);
   unmapModule(second);
   unmapModule(first);
+}
+
+TEST_F(TunePlayer, ABegunStartIsDoneBeforeAnyOtherCallActs) {
+  tuneNumber = 1;
+  beginTune();
+  finishTune();
+  ASSERT_NE(replayModule, nullptr);
+  const auto peaks = peakLevels(1000);
+  EXPECT_GT(*std::max_element(peaks.begin(), peaks.end()), 0);
+  stopTune();
+  // Without a wait of the caller's own: the level read, the stop and a new start each
+  // wait for the begun start, and what they see is the start done.
+  beginTune();
+  EXPECT_GE(channelLevel(0), 0);
+  EXPECT_NE(replayModule, nullptr);
+  stopTune();
+  beginTune();
+  stopTune();
+  EXPECT_EQ(replayModule, nullptr);
+  beginTune();
+  switchTune();
+  EXPECT_NE(replayModule, nullptr);
+  stopTune();
+  finishTune();  // nothing begun: returns at once
+  EXPECT_EQ(replayModule, nullptr);
 }
 
 TEST_F(TunePlayer, AThousandSwitchesLeaveNothingBehind) {
