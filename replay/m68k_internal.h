@@ -88,33 +88,27 @@ M68K_INLINE bool busFaulted(Cpu& cpu, uint32_t address, int access, bool program
   return true;
 }
 
-// A big-endian word of the directly mapped memory.
-M68K_INLINE uint16_t memoryWord(const Cpu& cpu, uint32_t address) {
-  uint16_t word;
-  __builtin_memcpy(&word, cpu.memory + address, sizeof word);
-  return __builtin_bswap16(word);
+M68K_INLINE uint16_t byteSwapped(uint16_t value) { return __builtin_bswap16(value); }
+M68K_INLINE uint32_t byteSwapped(uint32_t value) { return __builtin_bswap32(value); }
+
+// A big-endian word or long of the directly mapped memory.
+template <typename Value>
+M68K_INLINE Value memoryValue(const Cpu& cpu, uint32_t address) {
+  Value raw;
+  __builtin_memcpy(&raw, cpu.memory + address, sizeof raw);
+  return byteSwapped(raw);
 }
 
-M68K_INLINE void setMemoryWord(Cpu& cpu, uint32_t address, uint16_t value) {
-  const uint16_t word = __builtin_bswap16(value);
-  __builtin_memcpy(cpu.memory + address, &word, sizeof word);
+template <typename Value>
+M68K_INLINE void setMemoryValue(Cpu& cpu, uint32_t address, Value value) {
+  const Value raw = byteSwapped(value);
+  __builtin_memcpy(cpu.memory + address, &raw, sizeof raw);
 }
 
 // Whether both words of a long at `address` lie in the directly mapped memory: then its two
 // bus cycles can neither fault nor reach a device, and are made as one access.
 M68K_INLINE bool longInMemory(const Cpu& cpu, uint32_t address) {
   return !(address & 1) && (address & 0xFFFFFF) + 2 < cpu.memorySize;
-}
-
-M68K_INLINE uint32_t memoryLong(const Cpu& cpu, uint32_t address) {
-  uint32_t word;
-  __builtin_memcpy(&word, cpu.memory + address, sizeof word);
-  return __builtin_bswap32(word);
-}
-
-M68K_INLINE void setMemoryLong(Cpu& cpu, uint32_t address, uint32_t value) {
-  const uint32_t word = __builtin_bswap32(value);
-  __builtin_memcpy(cpu.memory + address, &word, sizeof word);
 }
 
 // Bus cycles. Each takes four clocks; a fault aborts the instruction (cpu.fault).
@@ -136,7 +130,7 @@ M68K_INLINE uint16_t readWord(Cpu& cpu, uint32_t address, bool program = false) 
   cpu.cycles += 4;
   const uint32_t at = address & 0xFFFFFF;
   if (at < cpu.memorySize) [[likely]]
-    return memoryWord(cpu, at);
+    return memoryValue<uint16_t>(cpu, at);
   uint16_t value = cpu.bus.read16(cpu.bus.context, at);
   if (busFaulted(cpu, address, kRead, program)) return 0;
   return value;
@@ -145,7 +139,7 @@ M68K_INLINE uint16_t readWord(Cpu& cpu, uint32_t address, bool program = false) 
 M68K_INLINE uint32_t readLong(Cpu& cpu, uint32_t address, bool program = false) {
   if (longInMemory(cpu, address)) [[likely]] {
     cpu.cycles += 8;
-    return memoryLong(cpu, address & 0xFFFFFF);
+    return memoryValue<uint32_t>(cpu, address & 0xFFFFFF);
   }
   uint32_t high = readWord(cpu, address, program);
   if (cpu.fault) return 0;
@@ -172,7 +166,7 @@ M68K_INLINE void writeWord(Cpu& cpu, uint32_t address, uint16_t value) {
   cpu.cycles += 4;
   const uint32_t at = address & 0xFFFFFF;
   if (at < cpu.memorySize) [[likely]] {
-    setMemoryWord(cpu, at, value);
+    setMemoryValue<uint16_t>(cpu, at, value);
     return;
   }
   cpu.bus.write16(cpu.bus.context, at, value);
@@ -182,7 +176,7 @@ M68K_INLINE void writeWord(Cpu& cpu, uint32_t address, uint16_t value) {
 M68K_INLINE void writeLong(Cpu& cpu, uint32_t address, uint32_t value) {
   if (longInMemory(cpu, address)) [[likely]] {
     cpu.cycles += 8;
-    setMemoryLong(cpu, address & 0xFFFFFF, value);
+    setMemoryValue<uint32_t>(cpu, address & 0xFFFFFF, value);
     return;
   }
   writeWord(cpu, address, static_cast<uint16_t>(value >> 16));
@@ -203,7 +197,7 @@ M68K_INLINE uint16_t fetchWord(Cpu& cpu) {
 
 M68K_INLINE uint32_t fetchLong(Cpu& cpu) {
   if (longInMemory(cpu, cpu.pc)) [[likely]] {
-    const uint32_t ahead = memoryLong(cpu, cpu.pc & 0xFFFFFF); // the low word, then the new IRC
+    const uint32_t ahead = memoryValue<uint32_t>(cpu, cpu.pc & 0xFFFFFF); // the low word, then the new IRC
     const uint32_t value = (uint32_t{cpu.irc} << 16) | (ahead >> 16);
     cpu.irc = static_cast<uint16_t>(ahead);
     cpu.pc += 4;
