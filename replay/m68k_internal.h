@@ -111,29 +111,37 @@ M68K_INLINE bool longInMemory(const Cpu& cpu, uint32_t address) {
   return !(address & 1) && (address & 0xFFFFFF) + 2 < cpu.memorySize;
 }
 
+// Whether a word at `address` lies in the directly mapped memory and is aligned: then its
+// bus cycle can neither fault nor reach a device.
+M68K_INLINE bool wordInMemory(const Cpu& cpu, uint32_t address) {
+  return !(address & 1) && (address & 0xFFFFFF) < cpu.memorySize;
+}
+
+// The bus cycles that leave the mapped memory or fault, kept out of line so that the
+// handlers' fast paths stay small (m68k_bus_cycles.cpp).
+[[gnu::cold]] uint8_t readByteSlow(Cpu& cpu, uint32_t address);
+[[gnu::cold]] uint16_t readWordSlow(Cpu& cpu, uint32_t address, bool program);
+[[gnu::cold]] uint32_t readLongSlow(Cpu& cpu, uint32_t address, bool program);
+[[gnu::cold]] void writeByteSlow(Cpu& cpu, uint32_t address, uint8_t value);
+[[gnu::cold]] void writeWordSlow(Cpu& cpu, uint32_t address, uint16_t value);
+[[gnu::cold]] void writeLongSlow(Cpu& cpu, uint32_t address, uint32_t value);
+
 // Bus cycles. Each takes four clocks; a fault aborts the instruction (cpu.fault).
 M68K_INLINE uint8_t readByte(Cpu& cpu, uint32_t address) {
-  cpu.cycles += 4;
   const uint32_t at = address & 0xFFFFFF;
-  if (at < cpu.memorySize) [[likely]]
+  if (at < cpu.memorySize) [[likely]] {
+    cpu.cycles += 4;
     return cpu.memory[at];
-  uint8_t value = cpu.bus.read8(cpu.bus.context, at);
-  if (busFaulted(cpu, address, kRead, false)) return 0;
-  return value;
+  }
+  return readByteSlow(cpu, address);
 }
 
 M68K_INLINE uint16_t readWord(Cpu& cpu, uint32_t address, bool program = false) {
-  if (address & 1) [[unlikely]] {
-    raiseGroup0(cpu, kVectorAddressError, address, kRead, program);
-    return 0;
+  if (wordInMemory(cpu, address)) [[likely]] {
+    cpu.cycles += 4;
+    return memoryValue<uint16_t>(cpu, address & 0xFFFFFF);
   }
-  cpu.cycles += 4;
-  const uint32_t at = address & 0xFFFFFF;
-  if (at < cpu.memorySize) [[likely]]
-    return memoryValue<uint16_t>(cpu, at);
-  uint16_t value = cpu.bus.read16(cpu.bus.context, at);
-  if (busFaulted(cpu, address, kRead, program)) return 0;
-  return value;
+  return readWordSlow(cpu, address, program);
 }
 
 M68K_INLINE uint32_t readLong(Cpu& cpu, uint32_t address, bool program = false) {
@@ -141,36 +149,26 @@ M68K_INLINE uint32_t readLong(Cpu& cpu, uint32_t address, bool program = false) 
     cpu.cycles += 8;
     return memoryValue<uint32_t>(cpu, address & 0xFFFFFF);
   }
-  uint32_t high = readWord(cpu, address, program);
-  if (cpu.fault) return 0;
-  uint32_t low = readWord(cpu, address + 2, program);
-  return (high << 16) | low;
+  return readLongSlow(cpu, address, program);
 }
 
 M68K_INLINE void writeByte(Cpu& cpu, uint32_t address, uint8_t value) {
-  cpu.cycles += 4;
   const uint32_t at = address & 0xFFFFFF;
   if (at < cpu.memorySize) [[likely]] {
+    cpu.cycles += 4;
     cpu.memory[at] = value;
     return;
   }
-  cpu.bus.write8(cpu.bus.context, at, value);
-  busFaulted(cpu, address, kWrite, false);
+  writeByteSlow(cpu, address, value);
 }
 
 M68K_INLINE void writeWord(Cpu& cpu, uint32_t address, uint16_t value) {
-  if (address & 1) [[unlikely]] {
-    raiseGroup0(cpu, kVectorAddressError, address, kWrite, false);
+  if (wordInMemory(cpu, address)) [[likely]] {
+    cpu.cycles += 4;
+    setMemoryValue<uint16_t>(cpu, address & 0xFFFFFF, value);
     return;
   }
-  cpu.cycles += 4;
-  const uint32_t at = address & 0xFFFFFF;
-  if (at < cpu.memorySize) [[likely]] {
-    setMemoryValue<uint16_t>(cpu, at, value);
-    return;
-  }
-  cpu.bus.write16(cpu.bus.context, at, value);
-  busFaulted(cpu, address, kWrite, false);
+  writeWordSlow(cpu, address, value);
 }
 
 M68K_INLINE void writeLong(Cpu& cpu, uint32_t address, uint32_t value) {
@@ -179,9 +177,7 @@ M68K_INLINE void writeLong(Cpu& cpu, uint32_t address, uint32_t value) {
     setMemoryValue<uint32_t>(cpu, address & 0xFFFFFF, value);
     return;
   }
-  writeWord(cpu, address, static_cast<uint16_t>(value >> 16));
-  if (cpu.fault) return;
-  writeWord(cpu, address + 2, static_cast<uint16_t>(value));
+  writeLongSlow(cpu, address, value);
 }
 
 // Prefetch queue: IR is the executing opcode, IRC the word after it, pc the next fetch.
