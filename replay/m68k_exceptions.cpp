@@ -17,6 +17,16 @@ void jumpToVector(Cpu& cpu, int vector) {
   uint32_t handler = readLong(cpu, static_cast<uint32_t>(vector) * 4);
   if (cpu.fault) return;
   cpu.pc = handler;
+  if (longInMemory(cpu, handler)) [[likely]] {
+    // Both words in RAM: the two fetches and the clocks between them cannot be told apart
+    // from one access.
+    const uint32_t words = memoryValue<uint32_t>(cpu, handler & 0xFFFFFF);
+    cpu.ir = static_cast<uint16_t>(words >> 16);
+    cpu.irc = static_cast<uint16_t>(words);
+    cpu.pc += 4;
+    cpu.cycles += 4 + 2 + 4;
+    return;
+  }
   uint16_t opcode = readWord(cpu, cpu.pc, true);
   if (cpu.fault) return;
   cpu.ir = opcode;
@@ -41,9 +51,16 @@ void raiseException(Cpu& cpu, int vector, int interruptLevel) {
   cpu.attention = true;
   uint32_t sp = cpu.a[7] - 6;
   cpu.a[7] = sp;
-  writeWord(cpu, sp + 4, static_cast<uint16_t>(returnPc));
-  if (!cpu.fault) writeWord(cpu, sp, oldSr);
-  if (!cpu.fault) writeWord(cpu, sp + 2, static_cast<uint16_t>(returnPc >> 16));
+  if (wordInMemory(cpu, sp) && (sp & 0xFFFFFF) + 4 < cpu.memorySize) [[likely]] {
+    // The whole frame in RAM: its three writes can neither fault nor reach a device.
+    cpu.cycles += 3 * 4;
+    setMemoryValue<uint16_t>(cpu, sp & 0xFFFFFF, oldSr);
+    setMemoryValue<uint32_t>(cpu, (sp & 0xFFFFFF) + 2, returnPc);
+  } else {
+    writeWord(cpu, sp + 4, static_cast<uint16_t>(returnPc));
+    if (!cpu.fault) writeWord(cpu, sp, oldSr);
+    if (!cpu.fault) writeWord(cpu, sp + 2, static_cast<uint16_t>(returnPc >> 16));
+  }
   if (!cpu.fault) jumpToVector(cpu, vector);
   cpu.inException = false;
 }

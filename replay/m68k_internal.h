@@ -218,6 +218,14 @@ M68K_INLINE void prefetchNext(Cpu& cpu) {
 
 // Refills both words from pc (jumps, exceptions).
 M68K_INLINE void fillPrefetch(Cpu& cpu) {
+  if (longInMemory(cpu, cpu.pc)) [[likely]] {
+    const uint32_t words = memoryValue<uint32_t>(cpu, cpu.pc & 0xFFFFFF);
+    cpu.ir = static_cast<uint16_t>(words >> 16);
+    cpu.irc = static_cast<uint16_t>(words);
+    cpu.pc += 4;
+    cpu.cycles += 8;
+    return;
+  }
   uint16_t opcode = readWord(cpu, cpu.pc, true);
   if (cpu.fault) return;
   cpu.ir = opcode;
