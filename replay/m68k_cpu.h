@@ -65,6 +65,7 @@ struct Cpu {
   uint64_t cycles;              // clock cycles run since init
   uint64_t stoppedCycles;       // of them, the clocks spent idle after a STOP
   uint64_t sliceEnd;            // the running execute() stops at this cycle
+  uint64_t runEnd;              // its plain loop's bound: sliceEnd, or 0 once attention is set
   Bus bus;
   uint8_t* memory;              // plain RAM from address 0, accessed without the bus ...
   uint32_t memorySize;          // ... below this address (0: every access uses the bus)

@@ -48,7 +48,7 @@ void raiseException(Cpu& cpu, int vector, int interruptLevel) {
   cpu.exceptionTaken = vector;
   enterSupervisor(cpu);
   if (interruptLevel >= 0) cpu.sr = static_cast<uint16_t>((cpu.sr & ~0x0700) | (interruptLevel << 8));
-  cpu.attention = true;
+  requestAttention(cpu);
   uint32_t sp = cpu.a[7] - 6;
   cpu.a[7] = sp;
   if (wordInMemory(cpu, sp) && (sp & 0xFFFFFF) + 4 < cpu.memorySize) [[likely]] {
@@ -71,7 +71,7 @@ void raiseGroup0(Cpu& cpu, int vector, uint32_t address, int access, bool progra
   cpu.fault = true;
   if (cpu.inGroup0 || cpu.halted) {
     cpu.halted = true;
-    cpu.attention = true;
+    requestAttention(cpu);
     return;
   }
   cpu.inGroup0 = true;

@@ -44,6 +44,7 @@ void init(Cpu& cpu, const Bus& bus) {
   cpu.faultPcOffset = 0;
   cpu.cycles = 0;
   cpu.stoppedCycles = 0;
+  cpu.sliceEnd = cpu.runEnd = 0;
   cpu.bus = bus;
   cpu.memory = nullptr;
   cpu.memorySize = 0;
@@ -97,7 +98,7 @@ int step(Cpu& cpu) {
 int execute(Cpu& cpu, int cycles) {
   uint64_t start = cpu.cycles;
   cpu.sliceEnd = start + static_cast<uint64_t>(cycles > 0 ? cycles : 0);
-  cpu.attention = true;
+  requestAttention(cpu);
   while (cpu.cycles < cpu.sliceEnd) {
     // The common case runs the instruction directly; anything unusual goes through step().
     // The state that decides it is looked at only after something changed it.
@@ -113,20 +114,23 @@ int execute(Cpu& cpu, int cycles) {
         continue;
       }
       cpu.attention = false;
+      cpu.runEnd = cpu.sliceEnd;
     }
-    dispatch(cpu);
+    // Until the slice ends or something asks for attention (which zeroes the bound).
+    while (cpu.cycles < cpu.runEnd) dispatch(cpu);
   }
   return static_cast<int>(cpu.cycles - start);
 }
 
 void shortenSlice(Cpu& cpu, uint64_t cycle) {
   if (cycle < cpu.sliceEnd) cpu.sliceEnd = cycle;
+  if (cycle < cpu.runEnd) cpu.runEnd = cycle;
 }
 
 void setInterruptLevel(Cpu& cpu, int level) {
   cpu.ipl = level < 0 ? 0 : level > 7 ? 7 : level;
   if (cpu.ipl != 7) cpu.nmiTaken = false;
-  cpu.attention = true;
+  requestAttention(cpu);
 }
 
 void signalBusError(Cpu& cpu) { cpu.busErrorPending = true; }
@@ -149,7 +153,7 @@ void setSr(Cpu& cpu, uint16_t sr) {
     }
   }
   cpu.sr = sr;
-  cpu.attention = true; // the mask or trace bit may have changed
+  requestAttention(cpu); // the mask or trace bit may have changed
 }
 
 uint32_t userStackPointer(const Cpu& cpu) { return isSupervisor(cpu) ? cpu.usp : cpu.a[7]; }

@@ -77,6 +77,13 @@ M68K_INLINE bool isSupervisor(const Cpu& cpu) { return (cpu.sr & kSupervisor) !=
 M68K_INLINE int dataSpace(const Cpu& cpu) { return isSupervisor(cpu) ? 5 : 1; }
 M68K_INLINE int programSpace(const Cpu& cpu) { return isSupervisor(cpu) ? 6 : 2; }
 
+// Makes execute() look at the level, mask, STOP, halt and trace state before the next
+// instruction.
+M68K_INLINE void requestAttention(Cpu& cpu) {
+  cpu.attention = true;
+  cpu.runEnd = 0;
+}
+
 M68K_INLINE void idle(Cpu& cpu, int cycles) { cpu.cycles += static_cast<uint64_t>(cycles); }
 
 // Checks the bus error line after an access; true when the access faulted.

@@ -60,7 +60,7 @@ void opStop(Cpu& cpu) {
   readWord(cpu, cpu.pc, true);
   if (cpu.fault) return;
   cpu.stopped = true;
-  cpu.attention = true;
+  requestAttention(cpu);
 }
 
 void opReset(Cpu& cpu) {
