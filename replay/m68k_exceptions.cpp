@@ -9,7 +9,7 @@ namespace {
 
 // Enters supervisor mode with trace off, switching to the supervisor stack.
 void enterSupervisor(Cpu& cpu) {
-  setSr(cpu, static_cast<uint16_t>((cpu.sr | kSupervisor) & ~kTrace));
+  writeStatus(cpu, static_cast<uint16_t>((cpu.sr | kSupervisor) & ~kTrace));
 }
 
 // Fetches the handler address of `vector` and refills the prefetch queue from it.
@@ -51,8 +51,7 @@ void raiseException(Cpu& cpu, int vector, int interruptLevel) {
   requestAttention(cpu);
   uint32_t sp = cpu.a[7] - 6;
   cpu.a[7] = sp;
-  if (wordInMemory(cpu, sp) && (sp & 0xFFFFFF) + 4 < cpu.memorySize) [[likely]] {
-    // The whole frame in RAM: its three writes can neither fault nor reach a device.
+  if (frameInMemory(cpu, sp)) [[likely]] {
     cpu.cycles += 3 * 4;
     setMemoryValue<uint16_t>(cpu, sp & 0xFFFFFF, oldSr);
     setMemoryValue<uint32_t>(cpu, (sp & 0xFFFFFF) + 2, returnPc);

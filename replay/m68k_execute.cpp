@@ -139,22 +139,7 @@ bool isHalted(const Cpu& cpu) { return cpu.halted; }
 bool isStopped(const Cpu& cpu) { return cpu.stopped; }
 uint64_t totalCycles(const Cpu& cpu) { return cpu.cycles; }
 
-void setSr(Cpu& cpu, uint16_t sr) {
-  sr &= kSrMask;
-  bool wasSupervisor = cpu.sr & kSupervisor;
-  bool supervisor = sr & kSupervisor;
-  if (wasSupervisor != supervisor) {
-    if (wasSupervisor) {
-      cpu.ssp = cpu.a[7];
-      cpu.a[7] = cpu.usp;
-    } else {
-      cpu.usp = cpu.a[7];
-      cpu.a[7] = cpu.ssp;
-    }
-  }
-  cpu.sr = sr;
-  requestAttention(cpu); // the mask or trace bit may have changed
-}
+void setSr(Cpu& cpu, uint16_t sr) { writeStatus(cpu, sr); }
 
 uint32_t userStackPointer(const Cpu& cpu) { return isSupervisor(cpu) ? cpu.usp : cpu.a[7]; }
 uint32_t supervisorStackPointer(const Cpu& cpu) { return isSupervisor(cpu) ? cpu.a[7] : cpu.ssp; }

@@ -86,6 +86,25 @@ M68K_INLINE void requestAttention(Cpu& cpu) {
 
 M68K_INLINE void idle(Cpu& cpu, int cycles) { cpu.cycles += static_cast<uint64_t>(cycles); }
 
+// setSr() inline, for the exception and return paths: writes SR, switching stacks when S
+// changes.
+M68K_INLINE void writeStatus(Cpu& cpu, uint16_t sr) {
+  sr &= kSrMask;
+  bool wasSupervisor = cpu.sr & kSupervisor;
+  bool supervisor = sr & kSupervisor;
+  if (wasSupervisor != supervisor) {
+    if (wasSupervisor) {
+      cpu.ssp = cpu.a[7];
+      cpu.a[7] = cpu.usp;
+    } else {
+      cpu.usp = cpu.a[7];
+      cpu.a[7] = cpu.ssp;
+    }
+  }
+  cpu.sr = sr;
+  requestAttention(cpu); // the mask or trace bit may have changed
+}
+
 // Checks the bus error line after an access; true when the access faulted.
 M68K_INLINE bool busFaulted(Cpu& cpu, uint32_t address, int access, bool program) {
   if (!cpu.busErrorPending) [[likely]]
@@ -122,6 +141,12 @@ M68K_INLINE bool longInMemory(const Cpu& cpu, uint32_t address) {
 // bus cycle can neither fault nor reach a device.
 M68K_INLINE bool wordInMemory(const Cpu& cpu, uint32_t address) {
   return !(address & 1) && (address & 0xFFFFFF) < cpu.memorySize;
+}
+
+// Whether the six bytes of an exception frame (SR, then PC) at `sp` lie in the directly
+// mapped memory: then it is stacked or unstacked with no fault or device access possible.
+M68K_INLINE bool frameInMemory(const Cpu& cpu, uint32_t sp) {
+  return !(sp & 1) && (sp & 0xFFFFFF) + 4 < cpu.memorySize;
 }
 
 // The bus cycles that leave the mapped memory or fault, kept out of line so that the

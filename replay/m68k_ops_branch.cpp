@@ -173,12 +173,20 @@ void opRte(Cpu& cpu) {
     return;
   }
   uint32_t sp = cpu.a[7];
-  uint16_t sr = readWord(cpu, sp);
-  if (cpu.fault) return;
-  uint32_t target = readLong(cpu, sp + 2);
-  if (cpu.fault) return;
+  uint16_t sr;
+  uint32_t target;
+  if (frameInMemory(cpu, sp)) [[likely]] {
+    cpu.cycles += 3 * 4;
+    sr = memoryValue<uint16_t>(cpu, sp & 0xFFFFFF);
+    target = memoryValue<uint32_t>(cpu, (sp & 0xFFFFFF) + 2);
+  } else {
+    sr = readWord(cpu, sp);
+    if (cpu.fault) return;
+    target = readLong(cpu, sp + 2);
+    if (cpu.fault) return;
+  }
   cpu.a[7] = sp + 6;
-  setSr(cpu, sr);
+  writeStatus(cpu, sr);
   jumpWithFrame(cpu, target, cpu.instructionAddress + 2);
 }
 
