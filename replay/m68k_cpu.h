@@ -69,6 +69,7 @@ struct Cpu {
   Bus bus;
   uint8_t* memory;              // plain RAM from address 0, accessed without the bus ...
   uint32_t memorySize;          // ... below this address (0: every access uses the bus)
+  uint32_t memoryWords;         // memorySize / 2
 };
 
 // Zeroes the state (supervisor mode, mask 7) and attaches the bus; builds the decode

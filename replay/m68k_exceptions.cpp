@@ -20,7 +20,7 @@ void jumpToVector(Cpu& cpu, int vector) {
   if (longInMemory(cpu, handler)) [[likely]] {
     // Both words in RAM: the two fetches and the clocks between them cannot be told apart
     // from one access.
-    const uint32_t words = memoryValue<uint32_t>(cpu, handler & 0xFFFFFF);
+    const uint32_t words = memoryValue<uint32_t>(cpu, handler);
     cpu.ir = static_cast<uint16_t>(words >> 16);
     cpu.irc = static_cast<uint16_t>(words);
     cpu.pc += 4;
@@ -53,8 +53,8 @@ void raiseException(Cpu& cpu, int vector, int interruptLevel) {
   cpu.a[7] = sp;
   if (frameInMemory(cpu, sp)) [[likely]] {
     cpu.cycles += 3 * 4;
-    setMemoryValue<uint16_t>(cpu, sp & 0xFFFFFF, oldSr);
-    setMemoryValue<uint32_t>(cpu, (sp & 0xFFFFFF) + 2, returnPc);
+    setMemoryValue<uint16_t>(cpu, sp, oldSr);
+    setMemoryValue<uint32_t>(cpu, sp + 2, returnPc);
   } else {
     writeWord(cpu, sp + 4, static_cast<uint16_t>(returnPc));
     if (!cpu.fault) writeWord(cpu, sp, oldSr);

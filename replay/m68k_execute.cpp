@@ -48,11 +48,13 @@ void init(Cpu& cpu, const Bus& bus) {
   cpu.bus = bus;
   cpu.memory = nullptr;
   cpu.memorySize = 0;
+  cpu.memoryWords = 0;
 }
 
 void mapMemory(Cpu& cpu, uint8_t* memory, uint32_t size) {
   cpu.memory = memory;
   cpu.memorySize = memory == nullptr ? 0 : size & ~1u;
+  cpu.memoryWords = cpu.memorySize / 2;
 }
 
 void reset(Cpu& cpu) {

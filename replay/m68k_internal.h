@@ -117,37 +117,39 @@ M68K_INLINE bool busFaulted(Cpu& cpu, uint32_t address, int access, bool program
 M68K_INLINE uint16_t byteSwapped(uint16_t value) { return __builtin_bswap16(value); }
 M68K_INLINE uint32_t byteSwapped(uint32_t value) { return __builtin_bswap32(value); }
 
-// A big-endian word or long of the directly mapped memory.
+// The word index of an address in the 24-bit space: the address rotated right by one, so
+// that an odd address lands above 2^31 and one comparison tests alignment and bound.
+M68K_INLINE uint32_t wordIndex(uint32_t address) {
+  const uint32_t at = address & 0xFFFFFF;
+  return (at >> 1) | (at << 31);
+}
+
+// A big-endian word or long of the directly mapped memory at an even address inside it.
 template <typename Value>
 M68K_INLINE Value memoryValue(const Cpu& cpu, uint32_t address) {
   Value raw;
-  __builtin_memcpy(&raw, cpu.memory + address, sizeof raw);
+  __builtin_memcpy(&raw, cpu.memory + size_t{wordIndex(address)} * 2, sizeof raw);
   return byteSwapped(raw);
 }
 
 template <typename Value>
 M68K_INLINE void setMemoryValue(Cpu& cpu, uint32_t address, Value value) {
   const Value raw = byteSwapped(value);
-  __builtin_memcpy(cpu.memory + address, &raw, sizeof raw);
+  __builtin_memcpy(cpu.memory + size_t{wordIndex(address)} * 2, &raw, sizeof raw);
 }
 
-// Whether both words of a long at `address` lie in the directly mapped memory: then its two
-// bus cycles can neither fault nor reach a device, and are made as one access.
-M68K_INLINE bool longInMemory(const Cpu& cpu, uint32_t address) {
-  return !(address & 1) && (address & 0xFFFFFF) + 2 < cpu.memorySize;
+// Whether `bytes` (2, 4 or 6) at `address` lie in the directly mapped memory and are
+// aligned: then their bus cycles can neither fault nor reach a device, and are made as one
+// access.
+template <int bytes>
+M68K_INLINE bool alignedInMemory(const Cpu& cpu, uint32_t address) {
+  return wordIndex(address) + (bytes / 2 - 1) < cpu.memoryWords;
 }
 
-// Whether a word at `address` lies in the directly mapped memory and is aligned: then its
-// bus cycle can neither fault nor reach a device.
-M68K_INLINE bool wordInMemory(const Cpu& cpu, uint32_t address) {
-  return !(address & 1) && (address & 0xFFFFFF) < cpu.memorySize;
-}
-
-// Whether the six bytes of an exception frame (SR, then PC) at `sp` lie in the directly
-// mapped memory: then it is stacked or unstacked with no fault or device access possible.
-M68K_INLINE bool frameInMemory(const Cpu& cpu, uint32_t sp) {
-  return !(sp & 1) && (sp & 0xFFFFFF) + 4 < cpu.memorySize;
-}
+M68K_INLINE bool wordInMemory(const Cpu& cpu, uint32_t address) { return alignedInMemory<2>(cpu, address); }
+M68K_INLINE bool longInMemory(const Cpu& cpu, uint32_t address) { return alignedInMemory<4>(cpu, address); }
+// The six bytes of an exception frame (SR, then PC): stacked or unstacked in one go.
+M68K_INLINE bool frameInMemory(const Cpu& cpu, uint32_t sp) { return alignedInMemory<6>(cpu, sp); }
 
 // The bus cycles that leave the mapped memory or fault, kept out of line so that the
 // handlers' fast paths stay small (m68k_bus_cycles.cpp).
@@ -171,7 +173,7 @@ M68K_INLINE uint8_t readByte(Cpu& cpu, uint32_t address) {
 M68K_INLINE uint16_t readWord(Cpu& cpu, uint32_t address, bool program = false) {
   if (wordInMemory(cpu, address)) [[likely]] {
     cpu.cycles += 4;
-    return memoryValue<uint16_t>(cpu, address & 0xFFFFFF);
+    return memoryValue<uint16_t>(cpu, address);
   }
   return readWordSlow(cpu, address, program);
 }
@@ -179,7 +181,7 @@ M68K_INLINE uint16_t readWord(Cpu& cpu, uint32_t address, bool program = false) 
 M68K_INLINE uint32_t readLong(Cpu& cpu, uint32_t address, bool program = false) {
   if (longInMemory(cpu, address)) [[likely]] {
     cpu.cycles += 8;
-    return memoryValue<uint32_t>(cpu, address & 0xFFFFFF);
+    return memoryValue<uint32_t>(cpu, address);
   }
   return readLongSlow(cpu, address, program);
 }
@@ -197,7 +199,7 @@ M68K_INLINE void writeByte(Cpu& cpu, uint32_t address, uint8_t value) {
 M68K_INLINE void writeWord(Cpu& cpu, uint32_t address, uint16_t value) {
   if (wordInMemory(cpu, address)) [[likely]] {
     cpu.cycles += 4;
-    setMemoryValue<uint16_t>(cpu, address & 0xFFFFFF, value);
+    setMemoryValue<uint16_t>(cpu, address, value);
     return;
   }
   writeWordSlow(cpu, address, value);
@@ -206,7 +208,7 @@ M68K_INLINE void writeWord(Cpu& cpu, uint32_t address, uint16_t value) {
 M68K_INLINE void writeLong(Cpu& cpu, uint32_t address, uint32_t value) {
   if (longInMemory(cpu, address)) [[likely]] {
     cpu.cycles += 8;
-    setMemoryValue<uint32_t>(cpu, address & 0xFFFFFF, value);
+    setMemoryValue<uint32_t>(cpu, address, value);
     return;
   }
   writeLongSlow(cpu, address, value);
@@ -225,7 +227,7 @@ M68K_INLINE uint16_t fetchWord(Cpu& cpu) {
 
 M68K_INLINE uint32_t fetchLong(Cpu& cpu) {
   if (longInMemory(cpu, cpu.pc)) [[likely]] {
-    const uint32_t ahead = memoryValue<uint32_t>(cpu, cpu.pc & 0xFFFFFF); // the low word, then the new IRC
+    const uint32_t ahead = memoryValue<uint32_t>(cpu, cpu.pc); // the low word, then the new IRC
     const uint32_t value = (uint32_t{cpu.irc} << 16) | (ahead >> 16);
     cpu.irc = static_cast<uint16_t>(ahead);
     cpu.pc += 4;
@@ -251,7 +253,7 @@ M68K_INLINE void prefetchNext(Cpu& cpu) {
 // Refills both words from pc (jumps, exceptions).
 M68K_INLINE void fillPrefetch(Cpu& cpu) {
   if (longInMemory(cpu, cpu.pc)) [[likely]] {
-    const uint32_t words = memoryValue<uint32_t>(cpu, cpu.pc & 0xFFFFFF);
+    const uint32_t words = memoryValue<uint32_t>(cpu, cpu.pc);
     cpu.ir = static_cast<uint16_t>(words >> 16);
     cpu.irc = static_cast<uint16_t>(words);
     cpu.pc += 4;

@@ -177,8 +177,8 @@ void opRte(Cpu& cpu) {
   uint32_t target;
   if (frameInMemory(cpu, sp)) [[likely]] {
     cpu.cycles += 3 * 4;
-    sr = memoryValue<uint16_t>(cpu, sp & 0xFFFFFF);
-    target = memoryValue<uint32_t>(cpu, (sp & 0xFFFFFF) + 2);
+    sr = memoryValue<uint16_t>(cpu, sp);
+    target = memoryValue<uint32_t>(cpu, sp + 2);
   } else {
     sr = readWord(cpu, sp);
     if (cpu.fault) return;
