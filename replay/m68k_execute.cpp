@@ -19,11 +19,11 @@ bool tracesAfter(int vector) {
          (vector >= kVectorTrapBase && vector < kVectorTrapBase + 16);
 }
 
+// Runs the opcode in IR. Only step() looks at exceptionTaken afterwards: it clears it.
 M68K_INLINE void dispatch(Cpu& cpu) {
   cpu.fault = false;
   cpu.instructionAddress = cpu.pc - 4;
   cpu.faultPcOffset = -2;
-  cpu.exceptionTaken = 0;
   decodeTable[cpu.ir](cpu);
 }
 
@@ -74,6 +74,7 @@ void reset(Cpu& cpu) {
 
 int runInstruction(Cpu& cpu) {
   uint64_t start = cpu.cycles;
+  cpu.exceptionTaken = 0;
   dispatch(cpu);
   return static_cast<int>(cpu.cycles - start);
 }
@@ -92,6 +93,7 @@ int step(Cpu& cpu) {
     return static_cast<int>(cpu.cycles - start);
   }
   bool traced = (cpu.sr & kTrace) != 0;  // T as the instruction starts
+  cpu.exceptionTaken = 0;
   dispatch(cpu);
   if (traced && !cpu.fault && !cpu.halted && tracesAfter(cpu.exceptionTaken)) takeTrace(cpu);
   return static_cast<int>(cpu.cycles - start);
