@@ -164,23 +164,38 @@ struct Row {
 // Shapes as class templates, so that rows of them can be built generically.
 template <class Op, int M, int Size>
 struct EaToDataReg {
-  static void run(Cpu& cpu) { opEaToDataReg<Op, M, Size>(cpu); }
+  static void run(Cpu& cpu) {
+    enterHandler(cpu);
+    opEaToDataReg<Op, M, Size>(cpu);
+  }
 };
 template <class Op, int M, int Size>
 struct DataRegToEa {
-  static void run(Cpu& cpu) { opDataRegToEa<Op, M, Size>(cpu); }
+  static void run(Cpu& cpu) {
+    enterHandler(cpu);
+    opDataRegToEa<Op, M, Size>(cpu);
+  }
 };
 template <class Op, int M, int Size>
 struct Immediate {
-  static void run(Cpu& cpu) { opImmediate<Op, M, Size>(cpu); }
+  static void run(Cpu& cpu) {
+    enterHandler(cpu);
+    opImmediate<Op, M, Size>(cpu);
+  }
 };
 template <class Op, int M, int Size>
 struct Quick {
-  static void run(Cpu& cpu) { opQuick<Op, M, Size>(cpu); }
+  static void run(Cpu& cpu) {
+    enterHandler(cpu);
+    opQuick<Op, M, Size>(cpu);
+  }
 };
 template <class Op, int M, int Size>
 struct Unary {
-  static void run(Cpu& cpu) { opUnary<Op, M, Size>(cpu); }
+  static void run(Cpu& cpu) {
+    enterHandler(cpu);
+    opUnary<Op, M, Size>(cpu);
+  }
 };
 template <int V>
 struct Constant {

@@ -105,6 +105,13 @@ M68K_INLINE void writeStatus(Cpu& cpu, uint16_t sr) {
   requestAttention(cpu); // the mask or trace bit may have changed
 }
 
+// Handlers run only from dispatch(), which clears cpu.fault first. Saying so at a
+// handler's entry lets the compiler drop the fault tests after accesses that took the
+// mapped-memory fast path, which cannot fault.
+M68K_INLINE void enterHandler(const Cpu& cpu) {
+  if (cpu.fault) __builtin_unreachable();
+}
+
 // Checks the bus error line after an access; true when the access faulted.
 M68K_INLINE bool busFaulted(Cpu& cpu, uint32_t address, int access, bool program) {
   if (!cpu.busErrorPending) [[likely]]

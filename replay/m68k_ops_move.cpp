@@ -33,6 +33,7 @@ void setPartialLongFlags(Cpu& cpu, uint32_t value) {
 
 template <int Src, int Dst, int Size>
 void opMove(Cpu& cpu) {
+  enterHandler(cpu);
   uint32_t value = readOperand<Src, Size>(cpu, cpu.ir & 7);
   if (cpu.fault) return;
   int reg = (cpu.ir >> 9) & 7;
