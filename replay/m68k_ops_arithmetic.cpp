@@ -22,7 +22,7 @@ void opAddress(Cpu& cpu) {
 
 // ADDX/SUBX: Z only cleared, never set.
 template <bool Add, int Size>
-uint32_t extended(Cpu& cpu, uint32_t dst, uint32_t src) {
+M68K_INLINE uint32_t extended(Cpu& cpu, uint32_t dst, uint32_t src) {
   uint32_t x = (cpu.sr & kFlagX) ? 1 : 0;
   return Add ? addWithFlags<Size>(cpu, dst, src, x, true) : subWithFlags<Size>(cpu, dst, src, x, true);
 }

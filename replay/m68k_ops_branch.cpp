@@ -5,15 +5,6 @@ namespace m68k {
 
 namespace {
 
-// Pushes a long onto the active stack, high word first.
-void pushLong(Cpu& cpu, uint32_t value) {
-  uint32_t sp = cpu.a[7] - 4;
-  cpu.a[7] = sp;
-  writeWord(cpu, sp, static_cast<uint16_t>(value >> 16));
-  if (cpu.fault) return;
-  writeWord(cpu, sp + 2, static_cast<uint16_t>(value));
-}
-
 uint32_t popLong(Cpu& cpu) {
   uint32_t value = readLong(cpu, cpu.a[7]);
   if (!cpu.fault) cpu.a[7] += 4;
@@ -100,7 +91,7 @@ void opScc(Cpu& cpu) {
 
 // JMP and JSR take their extension word from IRC without refilling it.
 template <int M>
-uint32_t jumpAddress(Cpu& cpu, int reg) {
+M68K_INLINE uint32_t jumpAddress(Cpu& cpu, int reg) {
   if constexpr (M == kIndirect) {
     return cpu.a[reg];
   } else if constexpr (M == kDisp || M == kPcDisp) {

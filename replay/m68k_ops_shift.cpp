@@ -10,7 +10,7 @@ enum ShiftKind : int { kArithmetic = 0, kLogical = 1, kRotateExtend = 2, kRotate
 
 // Shifts `value` by `count` and sets the flags; the count may exceed the operand size.
 template <int Kind, bool Left, int Size>
-uint32_t shift(Cpu& cpu, uint32_t value, int count) {
+M68K_INLINE uint32_t shift(Cpu& cpu, uint32_t value, int count) {
   constexpr uint32_t mask = sizeMask<Size>();
   constexpr uint32_t msb = signBit<Size>();
   value &= mask;

@@ -6,14 +6,6 @@ namespace m68k {
 
 namespace {
 
-void pushLongHighFirst(Cpu& cpu, uint32_t value) {
-  uint32_t sp = cpu.a[7] - 4;
-  cpu.a[7] = sp;
-  writeWord(cpu, sp, static_cast<uint16_t>(value >> 16));
-  if (cpu.fault) return;
-  writeWord(cpu, sp + 2, static_cast<uint16_t>(value));
-}
-
 void opTrap(Cpu& cpu) {
   idle(cpu, 4);
   cpu.pc -= 2;
@@ -128,7 +120,7 @@ void opLink(Cpu& cpu) {
   int reg = cpu.ir & 7;
   int16_t displacement = static_cast<int16_t>(fetchWord(cpu));
   if (cpu.fault) return;
-  pushLongHighFirst(cpu, cpu.a[reg]);
+  pushLong(cpu, cpu.a[reg]);
   if (cpu.fault) return;
   cpu.a[reg] = cpu.a[7];
   cpu.a[7] += static_cast<uint32_t>(displacement);
@@ -251,9 +243,9 @@ void opPea(Cpu& cpu) {
     if constexpr (M == kIndirect) {
       prefetchNext(cpu);
       if (cpu.fault) return;
-      pushLongHighFirst(cpu, address);
+      pushLong(cpu, address);
     } else {
-      pushLongHighFirst(cpu, address);
+      pushLong(cpu, address);
       if (cpu.fault) return;
       prefetchNext(cpu);
     }
