@@ -105,9 +105,9 @@ M68K_INLINE void writeStatus(Cpu& cpu, uint16_t sr) {
   requestAttention(cpu); // the mask or trace bit may have changed
 }
 
-// Handlers run only from dispatch(), which clears cpu.fault first. Saying so at a
-// handler's entry lets the compiler drop the fault tests after accesses that took the
-// mapped-memory fast path, which cannot fault.
+// Every handler starts with this. Handlers run only from dispatch(), which clears
+// cpu.fault first; saying so lets the compiler drop the fault tests after accesses that
+// took the mapped-memory fast path, which cannot fault.
 M68K_INLINE void enterHandler(const Cpu& cpu) {
   if (cpu.fault) __builtin_unreachable();
 }

@@ -9,6 +9,7 @@ namespace {
 // ADDA/SUBA/CMPA: the source is sign-extended to 32 bits; no flags except for CMPA.
 template <int Kind, int M, int Size>
 void opAddress(Cpu& cpu) {
+  enterHandler(cpu);
   uint32_t src = static_cast<uint32_t>(signExtend<Size>(readOperand<M, Size>(cpu, cpu.ir & 7)));
   if (cpu.fault) return;
   int reg = (cpu.ir >> 9) & 7;
@@ -29,6 +30,7 @@ M68K_INLINE uint32_t extended(Cpu& cpu, uint32_t dst, uint32_t src) {
 
 template <bool Add, int Size>
 void opExtendedRegister(Cpu& cpu) {
+  enterHandler(cpu);
   int rx = cpu.ir & 7, ry = (cpu.ir >> 9) & 7;
   setDataReg<Size>(cpu, ry, extended<Add, Size>(cpu, cpu.d[ry] & sizeMask<Size>(), cpu.d[rx] & sizeMask<Size>()));
   prefetchNext(cpu);
@@ -52,6 +54,7 @@ uint32_t readPreDecrement(Cpu& cpu, int reg) {
 
 template <bool Add, int Size>
 void opExtendedMemory(Cpu& cpu) {
+  enterHandler(cpu);
   int rx = cpu.ir & 7, ry = (cpu.ir >> 9) & 7;
   idle(cpu, 2);
   cpu.faultPcOffset = 0;
@@ -75,6 +78,7 @@ void opExtendedMemory(Cpu& cpu) {
 
 template <int Size>
 void opCmpm(Cpu& cpu) {
+  enterHandler(cpu);
   int ry = cpu.ir & 7, rx = (cpu.ir >> 9) & 7;
   // The source register steps by a word before each word read.
   uint32_t srcAddress = cpu.a[ry];
@@ -105,7 +109,10 @@ struct NegxOp {
 
 template <class Kind, int M, int Size>
 struct Address {
-  static void run(Cpu& cpu) { opAddress<Kind::value, M, Size>(cpu); }
+  static void run(Cpu& cpu) {
+    enterHandler(cpu);
+    opAddress<Kind::value, M, Size>(cpu);
+  }
 };
 
 void installArithmetic(Handler* table) {

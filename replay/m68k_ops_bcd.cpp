@@ -38,6 +38,7 @@ uint32_t subtractDecimal(Cpu& cpu, uint32_t dst, uint32_t src) {
 
 template <bool Add>
 void opDecimalRegister(Cpu& cpu) {
+  enterHandler(cpu);
   int rx = cpu.ir & 7, ry = (cpu.ir >> 9) & 7;
   uint32_t dst = cpu.d[ry] & 0xFF, src = cpu.d[rx] & 0xFF;
   setDataReg<1>(cpu, ry, Add ? addDecimal(cpu, dst, src) : subtractDecimal(cpu, dst, src));
@@ -47,6 +48,7 @@ void opDecimalRegister(Cpu& cpu) {
 
 template <bool Add>
 void opDecimalMemory(Cpu& cpu) {
+  enterHandler(cpu);
   int rx = cpu.ir & 7, ry = (cpu.ir >> 9) & 7;
   idle(cpu, 2);
   cpu.a[rx] -= stepFor<1>(rx);
@@ -63,6 +65,7 @@ void opDecimalMemory(Cpu& cpu) {
 
 template <int M>
 void opNbcd(Cpu& cpu) {
+  enterHandler(cpu);
   if constexpr (M == kDataReg) {
     int reg = cpu.ir & 7;
     setDataReg<1>(cpu, reg, subtractDecimal(cpu, 0, cpu.d[reg] & 0xFF));

@@ -20,6 +20,7 @@ uint32_t applyBit(Cpu& cpu, uint32_t value, uint32_t bit) {
 
 template <int Kind, bool Immediate, int M>
 void opBit(Cpu& cpu) {
+  enterHandler(cpu);
   uint32_t bit;
   if constexpr (Immediate) {
     bit = fetchWord(cpu);

@@ -19,6 +19,7 @@ uint32_t branchTarget(const Cpu& cpu) {
 
 template <int Condition>
 void opBcc(Cpu& cpu) {
+  enterHandler(cpu);
   if (testCondition(cpu.sr, Condition)) {
     idle(cpu, 2);
     jumpWithFrame(cpu, branchTarget(cpu), cpu.instructionAddress + 2);
@@ -33,6 +34,7 @@ void opBcc(Cpu& cpu) {
 }
 
 void opBsr(Cpu& cpu) {
+  enterHandler(cpu);
   uint32_t target = branchTarget(cpu);
   uint32_t returnPc = cpu.instructionAddress + ((cpu.ir & 0xFF) == 0 ? 4 : 2);
   idle(cpu, 2);
@@ -44,6 +46,7 @@ void opBsr(Cpu& cpu) {
 
 template <int Condition>
 void opDbcc(Cpu& cpu) {
+  enterHandler(cpu);
   if (testCondition(cpu.sr, Condition)) {
     idle(cpu, 4);
     fetchWord(cpu);
@@ -73,6 +76,7 @@ void opDbcc(Cpu& cpu) {
 
 template <int Condition, int M>
 void opScc(Cpu& cpu) {
+  enterHandler(cpu);
   uint8_t value = testCondition(cpu.sr, Condition) ? 0xFF : 0x00;
   if constexpr (M == kDataReg) {
     setDataReg<1>(cpu, cpu.ir & 7, value);
@@ -115,6 +119,7 @@ M68K_INLINE uint32_t jumpAddress(Cpu& cpu, int reg) {
 
 template <int M>
 void opJmp(Cpu& cpu) {
+  enterHandler(cpu);
   if constexpr (isControlMode(M)) {
     uint32_t target = jumpAddress<M>(cpu, cpu.ir & 7);
     if (cpu.fault) return;
@@ -124,6 +129,7 @@ void opJmp(Cpu& cpu) {
 
 template <int M>
 void opJsr(Cpu& cpu) {
+  enterHandler(cpu);
   if constexpr (isControlMode(M)) {
     uint32_t target = jumpAddress<M>(cpu, cpu.ir & 7);
     if (cpu.fault) return;
@@ -143,12 +149,14 @@ void opJsr(Cpu& cpu) {
 }
 
 void opRts(Cpu& cpu) {
+  enterHandler(cpu);
   uint32_t target = popLong(cpu);
   if (cpu.fault) return;
   jumpWithFrame(cpu, target, cpu.instructionAddress + 2);
 }
 
 void opRtr(Cpu& cpu) {
+  enterHandler(cpu);
   uint16_t ccr = readWord(cpu, cpu.a[7]);
   if (cpu.fault) return;
   cpu.a[7] += 2;
@@ -159,6 +167,7 @@ void opRtr(Cpu& cpu) {
 }
 
 void opRte(Cpu& cpu) {
+  enterHandler(cpu);
   if (!isSupervisor(cpu)) {
     privilegeViolation(cpu);
     return;

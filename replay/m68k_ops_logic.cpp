@@ -18,6 +18,7 @@ struct NotOp {
 // ANDI/ORI/EORI to CCR (Supervisor false) or SR (true): 20 clocks.
 template <int Kind, bool Supervisor>
 void opImmediateToStatus(Cpu& cpu) {
+  enterHandler(cpu);
   if (Supervisor && !isSupervisor(cpu)) {
     privilegeViolation(cpu);
     return;

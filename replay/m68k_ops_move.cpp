@@ -98,6 +98,7 @@ void opMove(Cpu& cpu) {
 }
 
 void opMoveq(Cpu& cpu) {
+  enterHandler(cpu);
   uint32_t value = static_cast<uint32_t>(static_cast<int8_t>(cpu.ir & 0xFF));
   cpu.d[(cpu.ir >> 9) & 7] = value;
   setLogicFlags<4>(cpu, value);

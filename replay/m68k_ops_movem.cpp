@@ -9,6 +9,7 @@ uint32_t& registerAt(Cpu& cpu, int index) { return index < 8 ? cpu.d[index] : cp
 
 template <int Size, int M>
 void opMovemToMemory(Cpu& cpu) {
+  enterHandler(cpu);
   if constexpr (M == kPreDec || (isControlMode(M) && M != kPcDisp && M != kPcIndex)) {
     uint16_t mask = fetchWord(cpu);
     if (cpu.fault) return;
@@ -49,6 +50,7 @@ void opMovemToMemory(Cpu& cpu) {
 
 template <int Size, int M>
 void opMovemToRegisters(Cpu& cpu) {
+  enterHandler(cpu);
   if constexpr (M == kPostInc || isControlMode(M)) {
     uint16_t mask = fetchWord(cpu);
     if (cpu.fault) return;
@@ -74,6 +76,7 @@ void opMovemToRegisters(Cpu& cpu) {
 // MOVEP: opmode 4/5 memory to register (word/long), 6/7 register to memory.
 template <int Opmode>
 void opMovep(Cpu& cpu) {
+  enterHandler(cpu);
   int16_t displacement = static_cast<int16_t>(fetchWord(cpu));
   if (cpu.fault) return;
   uint32_t address = cpu.a[cpu.ir & 7] + static_cast<uint32_t>(displacement);

@@ -13,6 +13,7 @@ int countBits(uint32_t value) {
 
 template <bool Signed, int M>
 void opMultiply(Cpu& cpu) {
+  enterHandler(cpu);
   if constexpr (isDataMode(M)) {
     uint32_t src = readOperand<M, 2>(cpu, cpu.ir & 7);
     if (cpu.fault) return;
@@ -69,6 +70,7 @@ void setOverflow(Cpu& cpu) {
 
 template <bool Signed, int M>
 void opDivide(Cpu& cpu) {
+  enterHandler(cpu);
   if constexpr (isDataMode(M)) {
     uint32_t src = readOperand<M, 2>(cpu, cpu.ir & 7);
     if (cpu.fault) return;

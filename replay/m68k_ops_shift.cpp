@@ -50,6 +50,7 @@ M68K_INLINE uint32_t shift(Cpu& cpu, uint32_t value, int count) {
 // 6 + 2n clocks (8 + 2n for long).
 template <int Kind, bool Left, int Size, bool CountInRegister>
 void opShiftRegister(Cpu& cpu) {
+  enterHandler(cpu);
   int reg = cpu.ir & 7;
   int field = (cpu.ir >> 9) & 7;
   int count = CountInRegister ? static_cast<int>(cpu.d[field] & 63) : (field == 0 ? 8 : field);
@@ -60,6 +61,7 @@ void opShiftRegister(Cpu& cpu) {
 
 template <int Kind, bool Left, int M>
 void opShiftMemory(Cpu& cpu) {
+  enterHandler(cpu);
   if constexpr (isMemoryAlterable(M)) {
     uint32_t address = effectiveAddress<M, 2>(cpu, cpu.ir & 7);
     if (cpu.fault) return;

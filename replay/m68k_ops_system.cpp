@@ -7,12 +7,14 @@ namespace m68k {
 namespace {
 
 void opTrap(Cpu& cpu) {
+  enterHandler(cpu);
   idle(cpu, 4);
   cpu.pc -= 2;
   raiseException(cpu, kVectorTrapBase + (cpu.ir & 15));
 }
 
 void opTrapv(Cpu& cpu) {
+  enterHandler(cpu);
   prefetchNext(cpu);
   if (cpu.fault || !(cpu.sr & kFlagV)) return;
   cpu.pc -= 4;
@@ -21,6 +23,7 @@ void opTrapv(Cpu& cpu) {
 
 template <int M>
 void opChk(Cpu& cpu) {
+  enterHandler(cpu);
   if constexpr (isDataMode(M)) {
     int16_t bound = static_cast<int16_t>(readOperand<M, 2>(cpu, cpu.ir & 7));
     if (cpu.fault) return;
@@ -43,6 +46,7 @@ void opChk(Cpu& cpu) {
 }
 
 void opStop(Cpu& cpu) {
+  enterHandler(cpu);
   if (!isSupervisor(cpu)) {
     privilegeViolation(cpu);
     return;
@@ -56,6 +60,7 @@ void opStop(Cpu& cpu) {
 }
 
 void opReset(Cpu& cpu) {
+  enterHandler(cpu);
   if (!isSupervisor(cpu)) {
     privilegeViolation(cpu);
     return;
@@ -69,6 +74,7 @@ void opNop(Cpu& cpu) { prefetchNext(cpu); }
 
 template <int M>
 void opMoveFromSr(Cpu& cpu) {
+  enterHandler(cpu);
   if constexpr (M == kDataReg) {
     setDataReg<2>(cpu, cpu.ir & 7, cpu.sr);
     prefetchNext(cpu);
@@ -88,6 +94,7 @@ void opMoveFromSr(Cpu& cpu) {
 // MOVE to CCR (Supervisor false) and to SR.
 template <bool Supervisor, int M>
 void opMoveToStatus(Cpu& cpu) {
+  enterHandler(cpu);
   if constexpr (isDataMode(M)) {
     if (Supervisor && !isSupervisor(cpu)) {
       privilegeViolation(cpu);
@@ -106,6 +113,7 @@ void opMoveToStatus(Cpu& cpu) {
 }
 
 void opMoveUsp(Cpu& cpu) {
+  enterHandler(cpu);
   if (!isSupervisor(cpu)) {
     privilegeViolation(cpu);
     return;
@@ -117,6 +125,7 @@ void opMoveUsp(Cpu& cpu) {
 }
 
 void opLink(Cpu& cpu) {
+  enterHandler(cpu);
   int reg = cpu.ir & 7;
   int16_t displacement = static_cast<int16_t>(fetchWord(cpu));
   if (cpu.fault) return;
@@ -128,6 +137,7 @@ void opLink(Cpu& cpu) {
 }
 
 void opUnlk(Cpu& cpu) {
+  enterHandler(cpu);
   int reg = cpu.ir & 7;
   uint32_t sp = cpu.a[reg];
   cpu.faultPcOffset = 0;
@@ -140,6 +150,7 @@ void opUnlk(Cpu& cpu) {
 
 template <int M, int Size>
 void opClr(Cpu& cpu) {
+  enterHandler(cpu);
   if constexpr (M == kDataReg) {
     setDataReg<Size>(cpu, cpu.ir & 7, 0);
     setLogicFlags<Size>(cpu, 0);
@@ -161,6 +172,7 @@ void opClr(Cpu& cpu) {
 
 template <int M, int Size>
 void opTst(Cpu& cpu) {
+  enterHandler(cpu);
   if constexpr (isDataAlterable(M)) {
     uint32_t value = readOperand<M, Size>(cpu, cpu.ir & 7);
     if (cpu.fault) return;
@@ -171,6 +183,7 @@ void opTst(Cpu& cpu) {
 
 template <int M>
 void opTas(Cpu& cpu) {
+  enterHandler(cpu);
   if constexpr (M == kDataReg) {
     int reg = cpu.ir & 7;
     setLogicFlags<1>(cpu, cpu.d[reg]);
@@ -190,6 +203,7 @@ void opTas(Cpu& cpu) {
 }
 
 void opExtWord(Cpu& cpu) {
+  enterHandler(cpu);
   int reg = cpu.ir & 7;
   uint32_t value = static_cast<uint32_t>(static_cast<int8_t>(cpu.d[reg]));
   setDataReg<2>(cpu, reg, value);
@@ -198,6 +212,7 @@ void opExtWord(Cpu& cpu) {
 }
 
 void opExtLong(Cpu& cpu) {
+  enterHandler(cpu);
   int reg = cpu.ir & 7;
   cpu.d[reg] = static_cast<uint32_t>(static_cast<int16_t>(cpu.d[reg]));
   setLogicFlags<4>(cpu, cpu.d[reg]);
@@ -205,6 +220,7 @@ void opExtLong(Cpu& cpu) {
 }
 
 void opSwap(Cpu& cpu) {
+  enterHandler(cpu);
   int reg = cpu.ir & 7;
   cpu.d[reg] = (cpu.d[reg] >> 16) | (cpu.d[reg] << 16);
   setLogicFlags<4>(cpu, cpu.d[reg]);
@@ -213,6 +229,7 @@ void opSwap(Cpu& cpu) {
 
 template <int Kind>
 void opExg(Cpu& cpu) {
+  enterHandler(cpu);
   int rx = (cpu.ir >> 9) & 7, ry = cpu.ir & 7;
   uint32_t& x = Kind == 1 ? cpu.a[rx] : cpu.d[rx];
   uint32_t& y = Kind == 0 ? cpu.d[ry] : cpu.a[ry];
@@ -225,6 +242,7 @@ void opExg(Cpu& cpu) {
 
 template <int M>
 void opLea(Cpu& cpu) {
+  enterHandler(cpu);
   if constexpr (isControlMode(M)) {
     uint32_t address = effectiveAddress<M, 4>(cpu, cpu.ir & 7);
     if (cpu.fault) return;
@@ -236,6 +254,7 @@ void opLea(Cpu& cpu) {
 
 template <int M>
 void opPea(Cpu& cpu) {
+  enterHandler(cpu);
   if constexpr (isControlMode(M)) {
     uint32_t address = effectiveAddress<M, 4>(cpu, cpu.ir & 7);
     if (cpu.fault) return;
