@@ -1,6 +1,7 @@
 // Seconds of tune rendered per second of one core, for every shared sample tune (first
 // subtune) and the demo's own tune file: the whole machine (CPU, MFP, sound chip and
-// band-limited output). The goal is 500 or more. Beside it, the share of the emulated
+// band-limited output), over the first three minutes, about a tune's length: many tunes open
+// lightly and play samples only later. The goal is 500 or more. Beside it, the share of the emulated
 // 68000's time the tune keeps it busy (not idle after STOP): what the render speed mostly
 // follows.
 #include "replay/sndh_player.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr int32_t kSeconds = 20;
+constexpr int32_t kSeconds = 180;
 
 void renderTune(benchmark::State& state, std::vector<uint8_t> file) {
   auto player = std::make_unique<sndh::Player>();
