@@ -107,14 +107,19 @@ int execute(Cpu& cpu, int cycles) {
     // The common case runs the instruction directly; anything unusual goes through step().
     // The state that decides it is looked at only after something changed it.
     if (cpu.attention) [[unlikely]] {
-      if (cpu.ipl > ((cpu.sr >> 8) & 7) || cpu.ipl == 7 || cpu.stopped || cpu.halted || (cpu.sr & kTrace)) {
+      if (needsAttention(cpu)) {
         if (cpu.halted) break;
-        if (cpu.stopped && !interruptPending(cpu)) {
+        if (interruptPending(cpu)) {
+          cpu.nmiTaken = cpu.ipl == 7;
+          takeInterrupt(cpu, cpu.ipl);
+          continue;
+        }
+        if (cpu.stopped) {
           cpu.stoppedCycles += cpu.sliceEnd - cpu.cycles;
           cpu.cycles = cpu.sliceEnd;  // idle until an interrupt
           break;
         }
-        step(cpu);
+        step(cpu);  // traced
         continue;
       }
       cpu.attention = false;

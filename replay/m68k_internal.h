@@ -54,7 +54,7 @@ extern Handler decodeTable[65536];
 void buildDecodeTable();
 
 // Exception processing (m68k_exceptions.cpp).
-void raiseException(Cpu& cpu, int vector, int interruptLevel = -1);
+void raiseException(Cpu& cpu, int vector);
 void raiseGroup0(Cpu& cpu, int vector, uint32_t address, int access, bool program);
 void takeInterrupt(Cpu& cpu, int level);
 void takeTrace(Cpu& cpu);
@@ -84,6 +84,12 @@ M68K_INLINE void requestAttention(Cpu& cpu) {
   cpu.runEnd = 0;
 }
 
+// Whether the next instruction cannot simply run: an interrupt above the mask (or level 7),
+// STOP, halt or trace.
+M68K_INLINE bool needsAttention(const Cpu& cpu) {
+  return cpu.ipl > ((cpu.sr >> 8) & 7) || cpu.ipl == 7 || cpu.stopped || cpu.halted || (cpu.sr & kTrace);
+}
+
 M68K_INLINE void idle(Cpu& cpu, int cycles) { cpu.cycles += static_cast<uint64_t>(cycles); }
 
 // setSr() inline, for the exception and return paths: writes SR, switching stacks when S
@@ -102,7 +108,7 @@ M68K_INLINE void writeStatus(Cpu& cpu, uint16_t sr) {
     }
   }
   cpu.sr = sr;
-  requestAttention(cpu); // the mask or trace bit may have changed
+  if (needsAttention(cpu)) requestAttention(cpu); // a lower mask or the trace bit
 }
 
 // Every handler starts with this. Handlers run only from dispatch(), which clears
