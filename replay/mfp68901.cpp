@@ -11,6 +11,20 @@ constexpr uint32_t kPrescale[8] = {0, 4, 10, 16, 50, 64, 100, 200};
 constexpr uint8_t kEventCount = 8;
 constexpr uint8_t kSoftwareEoi = 0x08;
 
+// The timer on each of the sixteen interrupt channels, or -1.
+struct ChannelTimers {
+  int8_t timer[16];
+};
+
+constexpr ChannelTimers channelTimers() {
+  ChannelTimers on{};
+  for (int8_t& timer : on.timer) timer = -1;
+  for (int32_t index = 0; index < kTimers; ++index) on.timer[kTimerChannel[index]] = static_cast<int8_t>(index);
+  return on;
+}
+
+constexpr ChannelTimers kTimerOnChannel = channelTimers();
+
 uint64_t clockAt(uint64_t cycle) {
   return cycle * kClock / kCpuClock;
 }
@@ -52,10 +66,7 @@ uint32_t liveCount(Timer timer, uint64_t clock) {
 
 // The timer that interrupts on `channel`, or -1.
 int32_t timerOnChannel(int32_t channel) {
-  for (int32_t index = 0; index < kTimers; ++index) {
-    if (kTimerChannel[index] == channel) return index;
-  }
-  return -1;
+  return kTimerOnChannel.timer[channel & 15];
 }
 
 uint16_t channelBit(int32_t index) {
@@ -79,8 +90,13 @@ void scheduleTimer(Mfp& mfp, int32_t index) {
   timer.seenTimeout = timeoutClock(timer);
 }
 
-// The timer whose scheduled time-out comes first (the lowest of a tie), or -1.
-int32_t soonestTimer(const Mfp& mfp) {
+void setNextTimer(Mfp& mfp, int32_t index) {
+  mfp.nextTimer = index;
+  mfp.nextTimeoutCycle = index < 0 ? kNever : cycleAt(mfp.timers[index].seenTimeout);
+}
+
+// Finds the timer whose scheduled time-out comes first (the lowest of a tie).
+void updateNextTimeout(Mfp& mfp) {
   int32_t first = -1;
   uint64_t firstClock = kNever;
   for (int32_t index = 0; index < kTimers; ++index) {
@@ -89,12 +105,18 @@ int32_t soonestTimer(const Mfp& mfp) {
       first = index;
     }
   }
-  return first;
+  setNextTimer(mfp, first);
 }
 
-void updateNextTimeout(Mfp& mfp) {
-  const int32_t first = soonestTimer(mfp);
-  mfp.nextTimeoutCycle = first < 0 ? kNever : cycleAt(mfp.timers[first].seenTimeout);
+// A timer whose time-outs were not seen is rescheduled; the others keep their time-outs, so
+// it comes first or not at all.
+void rescheduleUnseen(Mfp& mfp, int32_t index) {
+  scheduleTimer(mfp, index);
+  const uint64_t clock = mfp.timers[index].seenTimeout;
+  if (clock == kNever) return;
+  const int32_t first = mfp.nextTimer;
+  const uint64_t firstClock = first < 0 ? kNever : mfp.timers[first].seenTimeout;
+  if (clock < firstClock || (clock == firstClock && index < first)) setNextTimer(mfp, index);
 }
 
 void scheduleAll(Mfp& mfp) {
@@ -154,6 +176,7 @@ void initMfp(Mfp& mfp) {
     timer.seenTimeout = kNever;
   }
   mfp.nextTimeoutCycle = kNever;
+  mfp.nextTimer = -1;
 }
 
 void runUntil(Mfp& mfp, uint64_t cycle) {
@@ -161,7 +184,7 @@ void runUntil(Mfp& mfp, uint64_t cycle) {
   if (target < mfp.clock) return;
   while (mfp.nextTimeoutCycle <= cycle) {
     // A seen time-out sets its pending bit, so its timer is seen no more until that clears.
-    const int32_t first = soonestTimer(mfp);
+    const int32_t first = mfp.nextTimer;
     timeOut(mfp, first, mfp.timers[first].seenTimeout);
     mfp.timers[first].seenTimeout = kNever;
     updateNextTimeout(mfp);
@@ -245,10 +268,7 @@ int32_t acknowledge(Mfp& mfp, uint64_t cycle) {
   if (mfp.registers[kVr] & kSoftwareEoi) mfp.inService |= bit;
   // Only the timer on this channel, if any, has its time-outs seen again.
   const int32_t timer = timerOnChannel(channel);
-  if (timer >= 0) {
-    scheduleTimer(mfp, timer);
-    updateNextTimeout(mfp);
-  }
+  if (timer >= 0) rescheduleUnseen(mfp, timer);
   return (mfp.registers[kVr] & 0xF0) | channel;
 }
 

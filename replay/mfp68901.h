@@ -38,7 +38,8 @@ struct Mfp {
   uint16_t enable, pending, inService, mask; // bit n = channel n (register A = 8-15)
   Timer timers[kTimers];
   uint64_t clock; // MFP clock reached
-  uint64_t nextTimeoutCycle; // CPU cycle of the soonest seenTimeout
+  uint64_t nextTimeoutCycle; // CPU cycle of the soonest seenTimeout, or kNever
+  int32_t nextTimer;         // the timer it belongs to (the lowest of a tie), or -1
 };
 
 void initMfp(Mfp& mfp);
