@@ -110,6 +110,9 @@ int execute(Cpu& cpu, int cycles) {
       if (needsAttention(cpu)) {
         if (cpu.halted) break;
         if (interruptPending(cpu)) {
+          // Whatever still wants a look after it (a higher level, a double fault) asks again.
+          cpu.attention = false;
+          cpu.runEnd = cpu.sliceEnd;
           cpu.nmiTaken = cpu.ipl == 7;
           takeInterrupt(cpu, cpu.ipl);
           continue;
@@ -137,9 +140,10 @@ void shortenSlice(Cpu& cpu, uint64_t cycle) {
 }
 
 void setInterruptLevel(Cpu& cpu, int level) {
+  const int before = cpu.ipl;
   cpu.ipl = level < 0 ? 0 : level > 7 ? 7 : level;
   if (cpu.ipl != 7) cpu.nmiTaken = false;
-  requestAttention(cpu);
+  if (cpu.ipl > before) requestAttention(cpu); // a lower level takes nothing
 }
 
 void signalBusError(Cpu& cpu) { cpu.busErrorPending = true; }

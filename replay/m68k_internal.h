@@ -84,8 +84,8 @@ M68K_INLINE void requestAttention(Cpu& cpu) {
   cpu.runEnd = 0;
 }
 
-// Whether the next instruction cannot simply run: an interrupt above the mask (or level 7),
-// STOP, halt or trace.
+// Whether the next instruction cannot simply run: an interrupt above the mask (level 7 is
+// above them all), STOP, halt or trace. execute() leaves its plain loop whenever this holds.
 M68K_INLINE bool needsAttention(const Cpu& cpu) {
   return cpu.ipl > ((cpu.sr >> 8) & 7) || cpu.ipl == 7 || cpu.stopped || cpu.halted || (cpu.sr & kTrace);
 }
