@@ -101,6 +101,7 @@ void raiseGroup0(Cpu& cpu, int vector, uint32_t address, int access, bool progra
   cpu.inException = false;
   cpu.inGroup0 = false;
   cpu.fault = true;
+  requestAttention(cpu); // execute() clears the fault before the next instruction
 }
 
 // Interrupt processing: internal clocks and the acknowledge cycle, then the short frame

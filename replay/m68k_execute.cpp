@@ -19,12 +19,17 @@ bool tracesAfter(int vector) {
          (vector >= kVectorTrapBase && vector < kVectorTrapBase + 16);
 }
 
-// Runs the opcode in IR. Only step() looks at exceptionTaken afterwards: it clears it.
-M68K_INLINE void dispatch(Cpu& cpu) {
-  cpu.fault = false;
+// Runs the opcode in IR, with no fault pending. Only step() looks at exceptionTaken
+// afterwards: it clears it.
+M68K_INLINE void runOpcode(Cpu& cpu) {
   cpu.instructionAddress = cpu.pc - 4;
   cpu.faultPcOffset = -2;
   decodeTable[cpu.ir](cpu);
+}
+
+M68K_INLINE void dispatch(Cpu& cpu) {
+  cpu.fault = false;
+  runOpcode(cpu);
 }
 
 }  // namespace
@@ -125,11 +130,13 @@ int execute(Cpu& cpu, int cycles) {
         step(cpu);  // traced
         continue;
       }
+      cpu.fault = false;
       cpu.attention = false;
       cpu.runEnd = cpu.sliceEnd;
     }
-    // Until the slice ends or something asks for attention (which zeroes the bound).
-    while (cpu.cycles < cpu.runEnd) dispatch(cpu);
+    // Until the slice ends or something asks for attention (which zeroes the bound). A fault
+    // asks for it, so the loop never starts an instruction with one pending.
+    while (cpu.cycles < cpu.runEnd) runOpcode(cpu);
   }
   return static_cast<int>(cpu.cycles - start);
 }

@@ -111,9 +111,10 @@ M68K_INLINE void writeStatus(Cpu& cpu, uint16_t sr) {
   if (needsAttention(cpu)) requestAttention(cpu); // a lower mask or the trace bit
 }
 
-// Every handler starts with this. Handlers run only from dispatch(), which clears
-// cpu.fault first; saying so lets the compiler drop the fault tests after accesses that
-// took the mapped-memory fast path, which cannot fault.
+// Every handler starts with this. Handlers run only with cpu.fault clear (a fault asks
+// execute() for attention, which clears it; step() clears it first); saying so lets the
+// compiler drop the fault tests after accesses that took the mapped-memory fast path,
+// which cannot fault.
 M68K_INLINE void enterHandler(const Cpu& cpu) {
   if (cpu.fault) __builtin_unreachable();
 }
@@ -291,10 +292,10 @@ M68K_INLINE void fillPrefetch(Cpu& cpu) {
 }
 
 // Continues at `target`: fetches IR and IRC from there. A fault on the fetch shows
-// `framePc` in its frame.
+// `framePc` in its frame (from RAM the fetch cannot fault).
 M68K_INLINE void jumpWithFrame(Cpu& cpu, uint32_t target, uint32_t framePc) {
-  cpu.faultPcOffset = static_cast<int32_t>(framePc - target);
   cpu.pc = target;
+  if (!longInMemory(cpu, target)) cpu.faultPcOffset = static_cast<int32_t>(framePc - target);
   fillPrefetch(cpu);
 }
 
