@@ -107,9 +107,6 @@ void raiseGroup0(Cpu& cpu, int vector, uint32_t address, int access, bool progra
 // Interrupt processing: internal clocks and the acknowledge cycle, then the short frame
 // with the mask raised to the level taken.
 void takeInterrupt(Cpu& cpu, int level) {
-  // Return to the opcode in IR, or after a STOP to the opcode after its immediate.
-  const uint32_t returnPc = cpu.stopped ? cpu.pc : cpu.pc - 4;
-  cpu.stopped = false;
   idle(cpu, 6);
   int vector = cpu.bus.acknowledge ? cpu.bus.acknowledge(cpu.bus.context, level) : kAutovector;
   if (vector == kAutovector) vector = kVectorAutovectorBase + level;
@@ -117,7 +114,9 @@ void takeInterrupt(Cpu& cpu, int level) {
   else if (vector < 0 || vector > 255) vector = kVectorUninitialised;
   idle(cpu, 8);
   cpu.fault = false;
-  cpu.pc = returnPc;
+  // Return to the opcode in IR, or after a STOP to the opcode after its immediate.
+  if (!cpu.stopped) cpu.pc -= 4;
+  cpu.stopped = false;
   const uint16_t sr = static_cast<uint16_t>(((cpu.sr | kSupervisor) & ~(kTrace | 0x0700)) | (level << 8));
   enterException(cpu, vector, sr);
 }
