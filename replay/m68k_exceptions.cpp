@@ -43,7 +43,10 @@ M68K_INLINE void enterException(Cpu& cpu, int vector, uint16_t sr) {
   const uint16_t oldSr = cpu.sr;
   const uint32_t returnPc = cpu.pc;
   cpu.inException = true;
-  writeStatus(cpu, sr);
+  // Trace is off (and a STOP asked for attention itself): only an interrupt above the new
+  // mask wants a look.
+  switchStatus(cpu, sr);
+  if (levelAboveMask(cpu)) requestAttention(cpu);
   const uint32_t sp = cpu.a[7] - 6;
   cpu.a[7] = sp;
   if (frameInMemory(cpu, sp)) [[likely]] {

@@ -84,17 +84,20 @@ M68K_INLINE void requestAttention(Cpu& cpu) {
   cpu.runEnd = 0;
 }
 
-// Whether the next instruction cannot simply run: an interrupt above the mask (level 7 is
-// above them all), STOP, halt or trace. execute() leaves its plain loop whenever this holds.
+// Whether the devices present a level above the mask (level 7 is above them all).
+M68K_INLINE bool levelAboveMask(const Cpu& cpu) { return cpu.ipl > ((cpu.sr >> 8) & 7) || cpu.ipl == 7; }
+
+// Whether the next instruction cannot simply run: an interrupt, STOP, halt or trace.
+// execute() leaves its plain loop whenever this holds.
 M68K_INLINE bool needsAttention(const Cpu& cpu) {
-  return cpu.ipl > ((cpu.sr >> 8) & 7) || cpu.ipl == 7 || cpu.stopped || cpu.halted || (cpu.sr & kTrace);
+  return levelAboveMask(cpu) || cpu.stopped || cpu.halted || (cpu.sr & kTrace);
 }
 
 M68K_INLINE void idle(Cpu& cpu, int cycles) { cpu.cycles += static_cast<uint64_t>(cycles); }
 
-// setSr() inline, for the exception and return paths: writes SR, switching stacks when S
-// changes.
-M68K_INLINE void writeStatus(Cpu& cpu, uint16_t sr) {
+// Writes SR, switching stacks when S changes; whether that wants execute()'s attention is
+// the caller's to see to.
+M68K_INLINE void switchStatus(Cpu& cpu, uint16_t sr) {
   sr &= kSrMask;
   bool wasSupervisor = cpu.sr & kSupervisor;
   bool supervisor = sr & kSupervisor;
@@ -108,6 +111,11 @@ M68K_INLINE void writeStatus(Cpu& cpu, uint16_t sr) {
     }
   }
   cpu.sr = sr;
+}
+
+// setSr() inline, for the exception and return paths.
+M68K_INLINE void writeStatus(Cpu& cpu, uint16_t sr) {
+  switchStatus(cpu, sr);
   if (needsAttention(cpu)) requestAttention(cpu); // a lower mask or the trace bit
 }
 
