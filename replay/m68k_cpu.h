@@ -54,7 +54,7 @@ struct Cpu {
   bool stopped;  // STOP: idle until an interrupt above the mask
   bool nmiTaken; // level 7 is edge-triggered: taken once per rise
   bool busErrorPending;  // set by signalBusError during an access
-  bool attention;        // the level, mask, STOP, halt or trace changed: execute() looks again
+  bool attention;        // an interrupt, STOP, halt, trace or a fault may be due: execute() looks
   // Per-instruction bookkeeping.
   bool fault;                   // the instruction was aborted by a bus or address error
   bool inGroup0;                // a bus or address error is being stacked: another halts

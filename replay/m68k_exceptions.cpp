@@ -13,7 +13,7 @@ void enterSupervisor(Cpu& cpu) {
 }
 
 // Fetches the handler address of `vector` and refills the prefetch queue from it.
-void jumpToVector(Cpu& cpu, int vector) {
+M68K_INLINE void jumpToVector(Cpu& cpu, int vector) {
   uint32_t handler = readLong(cpu, static_cast<uint32_t>(vector) * 4);
   if (cpu.fault) return;
   cpu.pc = handler;
@@ -37,19 +37,17 @@ void jumpToVector(Cpu& cpu, int vector) {
   cpu.pc += 4;
 }
 
-}  // namespace
-
-// Groups 1 and 2: pushes PC and SR, then runs the handler. The caller has spent the
-// exception's internal clocks and set cpu.pc to the address to return to.
-void raiseException(Cpu& cpu, int vector, int interruptLevel) {
-  uint16_t oldSr = cpu.sr;
-  uint32_t returnPc = cpu.pc;
+// The short frame: pushes SR and the return address in cpu.pc, switches to the handler's
+// status `sr` (supervisor mode) and runs the handler of `vector`.
+M68K_INLINE void enterException(Cpu& cpu, int vector, uint16_t sr) {
+  const uint16_t oldSr = cpu.sr;
+  const uint32_t returnPc = cpu.pc;
   cpu.inException = true;
-  cpu.exceptionTaken = vector;
-  enterSupervisor(cpu);
-  if (interruptLevel >= 0) cpu.sr = static_cast<uint16_t>((cpu.sr & ~0x0700) | (interruptLevel << 8));
-  requestAttention(cpu);
-  uint32_t sp = cpu.a[7] - 6;
+  // Trace is off (and a STOP asked for attention itself): only an interrupt above the new
+  // mask wants a look.
+  switchStatus(cpu, sr);
+  if (levelAboveMask(cpu)) requestAttention(cpu);
+  const uint32_t sp = cpu.a[7] - 6;
   cpu.a[7] = sp;
   if (frameInMemory(cpu, sp)) [[likely]] {
     cpu.cycles += 3 * 4;
@@ -62,6 +60,15 @@ void raiseException(Cpu& cpu, int vector, int interruptLevel) {
   }
   if (!cpu.fault) jumpToVector(cpu, vector);
   cpu.inException = false;
+}
+
+}  // namespace
+
+// Groups 1 and 2: the caller has spent the exception's internal clocks and set cpu.pc to
+// the address to return to.
+void raiseException(Cpu& cpu, int vector) {
+  cpu.exceptionTaken = vector;
+  enterException(cpu, vector, static_cast<uint16_t>((cpu.sr | kSupervisor) & ~kTrace));
 }
 
 // Group 0: a bus or address error aborts the access. A second one while the first is
@@ -97,14 +104,12 @@ void raiseGroup0(Cpu& cpu, int vector, uint32_t address, int access, bool progra
   cpu.inException = false;
   cpu.inGroup0 = false;
   cpu.fault = true;
+  requestAttention(cpu); // execute() clears the fault before the next instruction
 }
 
-// Interrupt processing: internal clocks and the acknowledge cycle, then the usual frame
+// Interrupt processing: internal clocks and the acknowledge cycle, then the short frame
 // with the mask raised to the level taken.
 void takeInterrupt(Cpu& cpu, int level) {
-  // Return to the opcode in IR, or after a STOP to the opcode after its immediate.
-  uint32_t returnPc = cpu.stopped ? cpu.pc : cpu.pc - 4;
-  cpu.stopped = false;
   idle(cpu, 6);
   int vector = cpu.bus.acknowledge ? cpu.bus.acknowledge(cpu.bus.context, level) : kAutovector;
   if (vector == kAutovector) vector = kVectorAutovectorBase + level;
@@ -112,8 +117,11 @@ void takeInterrupt(Cpu& cpu, int level) {
   else if (vector < 0 || vector > 255) vector = kVectorUninitialised;
   idle(cpu, 8);
   cpu.fault = false;
-  cpu.pc = returnPc;
-  raiseException(cpu, vector, level);
+  // Return to the opcode in IR, or after a STOP to the opcode after its immediate.
+  if (!cpu.stopped) cpu.pc -= 4;
+  cpu.stopped = false;
+  const uint16_t sr = static_cast<uint16_t>(((cpu.sr | kSupervisor) & ~(kTrace | 0x0700)) | (level << 8));
+  enterException(cpu, vector, sr);
 }
 
 // Trace: after the traced instruction, returning to the next one (the opcode in IR).

@@ -19,12 +19,17 @@ bool tracesAfter(int vector) {
          (vector >= kVectorTrapBase && vector < kVectorTrapBase + 16);
 }
 
-// Runs the opcode in IR. Only step() looks at exceptionTaken afterwards: it clears it.
-M68K_INLINE void dispatch(Cpu& cpu) {
-  cpu.fault = false;
+// Runs the opcode in IR, with no fault pending. Only step() looks at exceptionTaken
+// afterwards: it clears it.
+M68K_INLINE void runOpcode(Cpu& cpu) {
   cpu.instructionAddress = cpu.pc - 4;
   cpu.faultPcOffset = -2;
   decodeTable[cpu.ir](cpu);
+}
+
+M68K_INLINE void dispatch(Cpu& cpu) {
+  cpu.fault = false;
+  runOpcode(cpu);
 }
 
 }  // namespace
@@ -107,21 +112,31 @@ int execute(Cpu& cpu, int cycles) {
     // The common case runs the instruction directly; anything unusual goes through step().
     // The state that decides it is looked at only after something changed it.
     if (cpu.attention) [[unlikely]] {
-      if (cpu.ipl > ((cpu.sr >> 8) & 7) || cpu.ipl == 7 || cpu.stopped || cpu.halted || (cpu.sr & kTrace)) {
+      if (needsAttention(cpu)) {
         if (cpu.halted) break;
-        if (cpu.stopped && !interruptPending(cpu)) {
+        if (interruptPending(cpu)) {
+          // Whatever still wants a look after it (a higher level, a double fault) asks again.
+          cpu.attention = false;
+          cpu.runEnd = cpu.sliceEnd;
+          cpu.nmiTaken = cpu.ipl == 7;
+          takeInterrupt(cpu, cpu.ipl);
+          continue;
+        }
+        if (cpu.stopped) {
           cpu.stoppedCycles += cpu.sliceEnd - cpu.cycles;
           cpu.cycles = cpu.sliceEnd;  // idle until an interrupt
           break;
         }
-        step(cpu);
+        step(cpu);  // traced
         continue;
       }
+      cpu.fault = false;
       cpu.attention = false;
       cpu.runEnd = cpu.sliceEnd;
     }
-    // Until the slice ends or something asks for attention (which zeroes the bound).
-    while (cpu.cycles < cpu.runEnd) dispatch(cpu);
+    // Until the slice ends or something asks for attention (which zeroes the bound). A fault
+    // asks for it, so the loop never starts an instruction with one pending.
+    while (cpu.cycles < cpu.runEnd) runOpcode(cpu);
   }
   return static_cast<int>(cpu.cycles - start);
 }
@@ -132,9 +147,10 @@ void shortenSlice(Cpu& cpu, uint64_t cycle) {
 }
 
 void setInterruptLevel(Cpu& cpu, int level) {
+  const int before = cpu.ipl;
   cpu.ipl = level < 0 ? 0 : level > 7 ? 7 : level;
   if (cpu.ipl != 7) cpu.nmiTaken = false;
-  requestAttention(cpu);
+  if (cpu.ipl > before) requestAttention(cpu); // a lower level takes nothing
 }
 
 void signalBusError(Cpu& cpu) { cpu.busErrorPending = true; }

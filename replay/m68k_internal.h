@@ -54,7 +54,7 @@ extern Handler decodeTable[65536];
 void buildDecodeTable();
 
 // Exception processing (m68k_exceptions.cpp).
-void raiseException(Cpu& cpu, int vector, int interruptLevel = -1);
+void raiseException(Cpu& cpu, int vector);
 void raiseGroup0(Cpu& cpu, int vector, uint32_t address, int access, bool program);
 void takeInterrupt(Cpu& cpu, int level);
 void takeTrace(Cpu& cpu);
@@ -84,11 +84,20 @@ M68K_INLINE void requestAttention(Cpu& cpu) {
   cpu.runEnd = 0;
 }
 
+// Whether the devices present a level above the mask (level 7 is above them all).
+M68K_INLINE bool levelAboveMask(const Cpu& cpu) { return cpu.ipl > ((cpu.sr >> 8) & 7) || cpu.ipl == 7; }
+
+// Whether the next instruction cannot simply run: an interrupt, STOP, halt or trace.
+// execute() leaves its plain loop whenever this holds.
+M68K_INLINE bool needsAttention(const Cpu& cpu) {
+  return levelAboveMask(cpu) || cpu.stopped || cpu.halted || (cpu.sr & kTrace);
+}
+
 M68K_INLINE void idle(Cpu& cpu, int cycles) { cpu.cycles += static_cast<uint64_t>(cycles); }
 
-// setSr() inline, for the exception and return paths: writes SR, switching stacks when S
-// changes.
-M68K_INLINE void writeStatus(Cpu& cpu, uint16_t sr) {
+// Writes SR, switching stacks when S changes; whether that wants execute()'s attention is
+// the caller's to see to.
+M68K_INLINE void switchStatus(Cpu& cpu, uint16_t sr) {
   sr &= kSrMask;
   bool wasSupervisor = cpu.sr & kSupervisor;
   bool supervisor = sr & kSupervisor;
@@ -102,12 +111,18 @@ M68K_INLINE void writeStatus(Cpu& cpu, uint16_t sr) {
     }
   }
   cpu.sr = sr;
-  requestAttention(cpu); // the mask or trace bit may have changed
 }
 
-// Every handler starts with this. Handlers run only from dispatch(), which clears
-// cpu.fault first; saying so lets the compiler drop the fault tests after accesses that
-// took the mapped-memory fast path, which cannot fault.
+// setSr() inline, for the exception and return paths.
+M68K_INLINE void writeStatus(Cpu& cpu, uint16_t sr) {
+  switchStatus(cpu, sr);
+  if (needsAttention(cpu)) requestAttention(cpu); // a lower mask or the trace bit
+}
+
+// Every handler starts with this. Handlers run only with cpu.fault clear (a fault asks
+// execute() for attention, which clears it; step() clears it first); saying so lets the
+// compiler drop the fault tests after accesses that took the mapped-memory fast path,
+// which cannot fault.
 M68K_INLINE void enterHandler(const Cpu& cpu) {
   if (cpu.fault) __builtin_unreachable();
 }
@@ -285,10 +300,10 @@ M68K_INLINE void fillPrefetch(Cpu& cpu) {
 }
 
 // Continues at `target`: fetches IR and IRC from there. A fault on the fetch shows
-// `framePc` in its frame.
+// `framePc` in its frame (from RAM the fetch cannot fault).
 M68K_INLINE void jumpWithFrame(Cpu& cpu, uint32_t target, uint32_t framePc) {
-  cpu.faultPcOffset = static_cast<int32_t>(framePc - target);
   cpu.pc = target;
+  if (!longInMemory(cpu, target)) cpu.faultPcOffset = static_cast<int32_t>(framePc - target);
   fillPrefetch(cpu);
 }
 

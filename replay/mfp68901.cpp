@@ -11,6 +11,20 @@ constexpr uint32_t kPrescale[8] = {0, 4, 10, 16, 50, 64, 100, 200};
 constexpr uint8_t kEventCount = 8;
 constexpr uint8_t kSoftwareEoi = 0x08;
 
+// The timer on each of the sixteen interrupt channels, or -1.
+struct ChannelTimers {
+  int8_t timer[16];
+};
+
+constexpr ChannelTimers channelTimers() {
+  ChannelTimers on{};
+  for (int8_t& timer : on.timer) timer = -1;
+  for (int32_t index = 0; index < kTimers; ++index) on.timer[kTimerChannel[index]] = static_cast<int8_t>(index);
+  return on;
+}
+
+constexpr ChannelTimers kTimerOnChannel = channelTimers();
+
 uint64_t clockAt(uint64_t cycle) {
   return cycle * kClock / kCpuClock;
 }
@@ -50,6 +64,11 @@ uint32_t liveCount(Timer timer, uint64_t clock) {
   return timer.count - static_cast<uint32_t>(ticks);
 }
 
+// The timer that interrupts on `channel`, or -1.
+int32_t timerOnChannel(int32_t channel) {
+  return kTimerOnChannel.timer[channel & 15];
+}
+
 uint16_t channelBit(int32_t index) {
   return static_cast<uint16_t>(1u << kTimerChannel[index]);
 }
@@ -60,21 +79,49 @@ bool timeoutSeen(const Mfp& mfp, int32_t index) {
   return delayMode(mfp.timers[index]) && (mfp.enable & bit) && !(mfp.pending & bit);
 }
 
-// The next time-out after the MFP clock reached, of a timer whose time-outs are seen.
-uint64_t nextSeenTimeout(Mfp& mfp, int32_t index) {
+// Works out when a timer next times out with an effect, from the MFP clock reached on.
+void scheduleTimer(Mfp& mfp, int32_t index) {
   Timer& timer = mfp.timers[index];
+  if (!timeoutSeen(mfp, index)) {
+    timer.seenTimeout = kNever;
+    return;
+  }
   catchUp(timer, mfp.clock);
-  return timeoutClock(timer);
+  timer.seenTimeout = timeoutClock(timer);
 }
 
-void scheduleNext(Mfp& mfp) {
-  uint64_t next = kNever;
+void setNextTimer(Mfp& mfp, int32_t index) {
+  mfp.nextTimer = index;
+  mfp.nextTimeoutCycle = index < 0 ? kNever : cycleAt(mfp.timers[index].seenTimeout);
+}
+
+// Finds the timer whose scheduled time-out comes first (the lowest of a tie).
+void updateNextTimeout(Mfp& mfp) {
+  int32_t first = -1;
+  uint64_t firstClock = kNever;
   for (int32_t index = 0; index < kTimers; ++index) {
-    if (!timeoutSeen(mfp, index)) continue;
-    const uint64_t clock = nextSeenTimeout(mfp, index);
-    next = clock < next ? clock : next;
+    if (mfp.timers[index].seenTimeout < firstClock) {
+      firstClock = mfp.timers[index].seenTimeout;
+      first = index;
+    }
   }
-  mfp.nextTimeoutCycle = next == kNever ? kNever : cycleAt(next);
+  setNextTimer(mfp, first);
+}
+
+// A timer whose time-outs were not seen is rescheduled; the others keep their time-outs, so
+// it comes first or not at all.
+void rescheduleUnseen(Mfp& mfp, int32_t index) {
+  scheduleTimer(mfp, index);
+  const uint64_t clock = mfp.timers[index].seenTimeout;
+  if (clock == kNever) return;
+  const int32_t first = mfp.nextTimer;
+  const uint64_t firstClock = first < 0 ? kNever : mfp.timers[first].seenTimeout;
+  if (clock < firstClock || (clock == firstClock && index < first)) setNextTimer(mfp, index);
+}
+
+void scheduleAll(Mfp& mfp) {
+  for (int32_t index = 0; index < kTimers; ++index) scheduleTimer(mfp, index);
+  updateNextTimeout(mfp);
 }
 
 void timeOut(Mfp& mfp, int32_t index, uint64_t clock) {
@@ -124,32 +171,25 @@ int32_t requestingChannel(const Mfp& mfp) {
 void initMfp(Mfp& mfp) {
   fillBytes(&mfp, 0, sizeof mfp);
   mfp.registers[kGpip] = 0xFF;
-  for (Timer& timer : mfp.timers) timer.count = 256;
+  for (Timer& timer : mfp.timers) {
+    timer.count = 256;
+    timer.seenTimeout = kNever;
+  }
   mfp.nextTimeoutCycle = kNever;
+  mfp.nextTimer = -1;
 }
 
 void runUntil(Mfp& mfp, uint64_t cycle) {
   const uint64_t target = clockAt(cycle);
   if (target < mfp.clock) return;
   while (mfp.nextTimeoutCycle <= cycle) {
-    int32_t first = -1;
-    uint64_t firstClock = kNever;
-    for (int32_t index = 0; index < kTimers; ++index) {
-      if (!timeoutSeen(mfp, index)) continue;
-      const uint64_t clock = nextSeenTimeout(mfp, index);
-      if (clock < firstClock) {
-        firstClock = clock;
-        first = index;
-      }
-    }
-    timeOut(mfp, first, firstClock);
-    scheduleNext(mfp);
+    // A seen time-out sets its pending bit, so its timer is seen no more until that clears.
+    const int32_t first = mfp.nextTimer;
+    timeOut(mfp, first, mfp.timers[first].seenTimeout);
+    mfp.timers[first].seenTimeout = kNever;
+    updateNextTimeout(mfp);
   }
   mfp.clock = target;
-}
-
-uint64_t nextTimeout(const Mfp& mfp) {
-  return mfp.nextTimeoutCycle;
 }
 
 uint8_t readRegister(Mfp& mfp, uint32_t index, uint64_t cycle) {
@@ -204,7 +244,7 @@ void writeRegister(Mfp& mfp, uint32_t index, uint8_t value, uint64_t cycle) {
   // Which time-outs are seen and when they come depends on these alone.
   const bool timing = index == kIera || index == kIerb || index == kIpra || index == kIprb ||
                       (index >= kTacr && index <= kTddr);
-  if (timing) scheduleNext(mfp);
+  if (timing) scheduleAll(mfp);
 }
 
 void countEvent(Mfp& mfp, int32_t timer, uint64_t cycle) {
@@ -226,7 +266,9 @@ int32_t acknowledge(Mfp& mfp, uint64_t cycle) {
   const uint16_t bit = static_cast<uint16_t>(1u << channel);
   mfp.pending &= static_cast<uint16_t>(~bit);
   if (mfp.registers[kVr] & kSoftwareEoi) mfp.inService |= bit;
-  scheduleNext(mfp);
+  // Only the timer on this channel, if any, has its time-outs seen again.
+  const int32_t timer = timerOnChannel(channel);
+  if (timer >= 0) rescheduleUnseen(mfp, timer);
   return (mfp.registers[kVr] & 0xF0) | channel;
 }
 

@@ -3,7 +3,8 @@
 // mask registers, and the vector register with software or automatic end of interrupt.
 // Time is counted in CPU cycles (8 MHz); the timers run from their own 2.4576 MHz clock
 // and are scheduled by their next time-out, never ticked; a time-out that would change
-// nothing (its channel disabled or already pending) is not even scheduled.
+// nothing (its channel disabled or already pending) is not even scheduled. Each timer keeps
+// its own next time-out, so that a time-out or an acknowledge reschedules only its timer.
 #pragma once
 
 #include <stdint.h>
@@ -29,6 +30,7 @@ struct Timer {
   uint8_t data;    // reload value (0 counts 256)
   uint32_t count;  // counter value at `anchor` (1 to 256)
   uint64_t anchor; // MFP clock at which the counter held `count`, while it runs
+  uint64_t seenTimeout; // MFP clock of its next time-out that changes something, or kNever
 };
 
 struct Mfp {
@@ -36,14 +38,15 @@ struct Mfp {
   uint16_t enable, pending, inService, mask; // bit n = channel n (register A = 8-15)
   Timer timers[kTimers];
   uint64_t clock; // MFP clock reached
-  uint64_t nextTimeoutCycle;
+  uint64_t nextTimeoutCycle; // CPU cycle of the soonest seenTimeout, or kNever
+  int32_t nextTimer;         // the timer it belongs to (the lowest of a tie), or -1
 };
 
 void initMfp(Mfp& mfp);
 // Processes every time-out up to CPU cycle `cycle`.
 void runUntil(Mfp& mfp, uint64_t cycle);
 // CPU cycle of the next time-out of a running timer, or kNever.
-uint64_t nextTimeout(const Mfp& mfp);
+inline uint64_t nextTimeout(const Mfp& mfp) { return mfp.nextTimeoutCycle; }
 uint8_t readRegister(Mfp& mfp, uint32_t index, uint64_t cycle);
 void writeRegister(Mfp& mfp, uint32_t index, uint8_t value, uint64_t cycle);
 // One pulse on a timer's event input (A or B in event count mode).

@@ -390,7 +390,7 @@ void runUntil(Machine& m, uint64_t cycle) {
       m.nextVbl += kCyclesPerVbl;
     }
     updateInterrupts(m);
-    if (m68k::isHalted(m.cpu)) m.fault = kHalted;
+    if (m.cpu.halted) m.fault = kHalted;
   }
   catchUpChip(m);
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 constexpr uint64_t kSecond = mfp::kCpuClock;
@@ -102,6 +105,35 @@ TEST(Mfp68901, EventCountModeTimesOutOnTheDataThEvent) {
     EXPECT_EQ((m.pending >> 13) & 1, event >= 3 ? 1 : 0) << event;
   }
   EXPECT_EQ(mfp::readRegister(m, mfp::kTadr, 7), 3); // reloaded after the second time-out
+}
+
+TEST(Mfp68901, TimersAcknowledgedAtOnceInterruptOnEveryTimeOutInTimeOrder) {
+  // A every 28 MFP clocks, C every 48, D every 50; each request is acknowledged as soon as
+  // it comes, and at a shared time-out the higher channel goes first.
+  struct Running { mfp::Register data; uint8_t value; uint32_t period; int32_t channel; };
+  const Running timers[] = {{mfp::kTadr, 7, 28, 13}, {mfp::kTcdr, 3, 48, 5}, {mfp::kTddr, 5, 50, 4}};
+  mfp::Mfp m = makeMfp(0x40); // automatic end of interrupt
+  for (const Running& timer : timers) mfp::writeRegister(m, timer.data, timer.value, 0);
+  mfp::writeRegister(m, mfp::kIera, kTimerABit, 0);
+  mfp::writeRegister(m, mfp::kIerb, kTimerCBit | kTimerDBit, 0);
+  mfp::writeRegister(m, mfp::kImra, kTimerABit, 0);
+  mfp::writeRegister(m, mfp::kImrb, kTimerCBit | kTimerDBit, 0);
+  mfp::writeRegister(m, mfp::kTacr, 1, 0);    // prescale 4
+  mfp::writeRegister(m, mfp::kTcdcr, 0x32, 0); // C prescale 16, D prescale 10
+
+  std::vector<std::pair<uint64_t, int32_t>> expected;
+  for (uint64_t clock = 1; clock <= 5000; ++clock) {
+    for (const Running& timer : timers) {
+      if (clock % timer.period == 0) expected.emplace_back(clock, 0x40 | timer.channel);
+    }
+  }
+  std::vector<std::pair<uint64_t, int32_t>> taken;
+  while (mfp::nextTimeout(m) <= cpuCycleOfMfpClock(5000)) {
+    const uint64_t cycle = mfp::nextTimeout(m);
+    mfp::runUntil(m, cycle);
+    while (mfp::interruptRequested(m)) taken.emplace_back(cycle * 192 / 625, mfp::acknowledge(m, cycle));
+  }
+  EXPECT_EQ(taken, expected);
 }
 
 struct Bits { uint8_t a; uint8_t b; };

@@ -1,6 +1,6 @@
 // The 68000 interpreter where the single-instruction vectors cannot reach: interrupts and
 // the priority mask, STOP, trace, bus errors from the bus, the RESET instruction, double
-// faults, and random code that must never take the host down.
+// faults, random code that must never take the host down, and execute() against step().
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,10 +13,13 @@
 
 namespace {
 
-// 1 MiB of RAM mirrored over the 24-bit space; one address may raise a bus error.
+// 1 MiB of RAM mirrored over the 24-bit space; one address may raise a bus error, and a
+// device may change the interrupt level every so many byte writes.
 struct Machine {
   std::vector<uint8_t> ram = std::vector<uint8_t>(1 << 20);
   uint32_t busErrorAt = 0xFFFFFFFF;
+  uint32_t writesPerLevelChange = 0;
+  uint32_t writes = 0;
   int acknowledgeResult = m68k::kAutovector;
   int acknowledgedLevel = -1;
   int resets = 0;
@@ -36,8 +39,12 @@ struct Machine {
     return static_cast<uint16_t>(ram[address & 0xFFFFF] << 8 | ram[(address + 1) & 0xFFFFF]);
   }
   static void write8(void* c, uint32_t address, uint8_t value) {
-    of(c).checkBusError(address);
-    of(c).ram[address & 0xFFFFF] = value;
+    Machine& m = of(c);
+    m.checkBusError(address);
+    m.ram[address & 0xFFFFF] = value;
+    if (m.writesPerLevelChange != 0 && ++m.writes % m.writesPerLevelChange == 0) {
+      m68k::setInterruptLevel(m.cpu, static_cast<int>(m.writes * 5 / m.writesPerLevelChange % 8));
+    }
   }
   static void write16(void* c, uint32_t address, uint16_t value) {
     write8(c, address, static_cast<uint8_t>(value >> 8));
@@ -202,6 +209,46 @@ TEST(M68kCpu, RandomCodeInRandomMemoryStaysInsideTheEmulation) {
     m68k::setInterruptLevel(m.cpu, static_cast<int>(random() % 8));
     int used = m68k::execute(m.cpu, 20000);
     EXPECT_TRUE(used >= 20000 || m68k::isHalted(m.cpu)) << "round " << round;
+  }
+}
+
+TEST(M68kCpu, ExecuteRunsAsInstructionByInstructionSteps) {
+  // execute() skips the per-instruction checks until something asks for them: faults,
+  // interrupt levels changed between slices and by the bus during them, trace and status
+  // writes in random code (with handlers at even addresses, open to interrupts) must come
+  // out as step() makes them.
+  for (uint32_t seed = 0; seed < 40; ++seed) {
+    Machine whole;
+    Machine stepped;
+    std::mt19937 random(seed);
+    for (Machine* m : {&whole, &stepped}) {
+      random.seed(seed);
+      randomise(*m, random);
+      for (uint32_t vector = 2; vector < 256; ++vector) m->poke32(vector * 4, random() & 0xFFFFE);
+      m68k::setSr(m->cpu, seed % 4 == 0 ? 0xA000 : 0x2000);
+      m->writesPerLevelChange = 7 + seed;
+    }
+    for (int slice = 0; slice < 20; ++slice) {
+      const int level = static_cast<int>(random() % 8);
+      for (Machine* m : {&whole, &stepped}) m68k::setInterruptLevel(m->cpu, level);
+      const uint64_t end = whole.cpu.cycles + 1000;
+      m68k::execute(whole.cpu, 1000);
+      while (stepped.cpu.cycles < end && !m68k::isHalted(stepped.cpu) && !m68k::isStopped(stepped.cpu)) {
+        m68k::step(stepped.cpu);
+      }
+      // Stopped, execute() idles through the rest of the slice at once.
+      const bool stopped = m68k::isStopped(whole.cpu);
+      ASSERT_EQ(stopped, m68k::isStopped(stepped.cpu)) << "seed " << seed << " slice " << slice;
+      if (!stopped) {
+        ASSERT_EQ(whole.cpu.cycles, stepped.cpu.cycles) << "seed " << seed << " slice " << slice;
+      }
+      ASSERT_EQ(whole.cpu.pc, stepped.cpu.pc) << "seed " << seed << " slice " << slice;
+      ASSERT_EQ(whole.cpu.sr, stepped.cpu.sr) << "seed " << seed << " slice " << slice;
+      ASSERT_TRUE(std::equal(std::begin(whole.cpu.d), std::end(whole.cpu.d), stepped.cpu.d)) << "seed " << seed;
+      ASSERT_TRUE(std::equal(std::begin(whole.cpu.a), std::end(whole.cpu.a), stepped.cpu.a)) << "seed " << seed;
+      ASSERT_TRUE(whole.ram == stepped.ram) << "seed " << seed << " slice " << slice;
+      if (stopped || m68k::isHalted(whole.cpu)) break;
+    }
   }
 }
 
