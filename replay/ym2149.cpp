@@ -1,5 +1,7 @@
 // The YM2149: generators advanced from event to event (an edge of a tone, a shift of the
-// noise register, a step of the envelope), the mixer and levels, the register file.
+// noise register, a step of the envelope), the mixer and levels, the register file. Each
+// generator keeps the time of its next event from one run to the next, and a register write
+// updates only what depends on that register.
 #include "replay/ym2149.h"
 
 #include "replay/freestanding.h"
@@ -17,10 +19,11 @@ namespace {
 constexpr uint8_t kRegisterMasks[16] = {0xFF, 0x0F, 0xFF, 0x0F, 0xFF, 0x0F, 0x1F, 0xFF,
                                         0x1F, 0x1F, 0x1F, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF};
 constexpr uint64_t kNever = ~0ull;
-// The generators stepped by runUntil: three tones, the noise and the envelope.
-constexpr int32_t kGenerators = 5;
-constexpr int32_t kNoise = 3;
+constexpr int32_t kNoise = 3;    // generator numbers after the three tones
 constexpr int32_t kEnvelope = 4;
+constexpr uint32_t kNoiseBit = 1u << kNoise;
+constexpr uint32_t kEnvelopeBit = 1u << kEnvelope;
+constexpr uint32_t kAllGenerators = (1u << kGenerators) - 1;
 constexpr uint32_t kNoiseBatch = 14; // noise shifts taken at once (the register is 17 bits)
 constexpr uint64_t kDigiWindow = kTickRate / 50; // a level written this recently still sounds
 constexpr float kUnitsToSample = 1.0f;
@@ -100,21 +103,45 @@ void shiftNoise(Chip& chip, uint32_t shifts) {
   chip.noiseHigh = static_cast<uint8_t>(chip.noiseShift & 1);
 }
 
-// Advances a counter that fires every `period` ticks by `ticks`; returns how often it fired.
-uint64_t advanceCounter(uint32_t& count, uint32_t period, uint64_t ticks) {
-  if (count >= period) count = period - 1; // the period shrank below the count: fire next tick
-  const uint64_t total = count + ticks;
-  if (total < period) {
-    count = static_cast<uint32_t>(total);
-    return 0;
-  }
-  const uint64_t rest = total - period;
-  count = static_cast<uint32_t>(rest % period);
-  return 1 + rest / period;
-}
-
 uint32_t ticksToFire(uint32_t count, uint32_t period) {
   return count >= period ? 1 : period - count;
+}
+
+// Moves an event that recurs every `period` ticks past `tick`; returns how often it fell due.
+uint64_t passEvents(uint64_t& next, uint32_t period, uint64_t tick) {
+  if (next > tick) return 0;
+  const uint64_t late = tick - next;
+  const uint64_t due = 1 + (period == 1 ? late : late / period);
+  next += due * period;
+  return due;
+}
+
+// Ticks since generator `g`'s last event.
+uint32_t countNow(const Chip& chip, int32_t g) {
+  if (chip.countsKept & (1u << g)) return chip.counts[g];
+  if (chip.nextEvents[g] == kNever) return 0; // a holding envelope: it restarts from 0
+  return chip.periods[g] - static_cast<uint32_t>(chip.nextEvents[g] - chip.tick);
+}
+
+// Gives generator `g` a new period from now on. It keeps the ticks since its last event
+// until the chip runs on, so that several writes at one tick (the two bytes of a period)
+// all count from the same event; a count the new period has passed fires on the next tick.
+void changePeriod(Chip& chip, int32_t g, uint32_t period) {
+  const uint32_t count = countNow(chip, g);
+  chip.counts[g] = count;
+  chip.countsKept = static_cast<uint8_t>(chip.countsKept | (1u << g));
+  chip.periods[g] = period;
+  if (chip.nextEvents[g] != kNever) chip.nextEvents[g] = chip.tick + ticksToFire(count, period);
+}
+
+// A shape write: the envelope starts its first ramp (which never holds), counting afresh.
+void restartEnvelope(Chip& chip) {
+  chip.envelopeSegment = 0;
+  chip.envelopeStep = 0;
+  updateEnvelopeLevel(chip);
+  chip.counts[kEnvelope] = 0;
+  chip.countsKept = static_cast<uint8_t>(chip.countsKept | kEnvelopeBit);
+  chip.nextEvents[kEnvelope] = chip.tick + chip.periods[kEnvelope];
 }
 
 bool toneEnabled(const Chip& chip, int32_t voice) {
@@ -129,16 +156,29 @@ bool voiceAudible(const Chip& chip, int32_t voice) {
   return (chip.registers[8 + voice] & 0x1F) != 0;
 }
 
-VoiceSetup voiceSetup(const Chip& chip) {
-  VoiceSetup setup;
+// What voice `voice`'s mixer bits, level and tone period make of it.
+void setUpVoice(Chip& chip, int32_t voice) {
+  VoiceSetup& setup = chip.setup;
+  setup.toneOff[voice] = !toneEnabled(chip, voice);
+  setup.toneInaudible[voice] = toneEnabled(chip, voice) && chip.periods[voice] <= kInaudibleTonePeriod;
+  setup.noiseOff[voice] = !noiseEnabled(chip, voice);
+  setup.followsEnvelope[voice] = (chip.registers[8 + voice] & 0x10) != 0;
+  setup.fixedLevel[voice] = levelCurve[2 * (chip.registers[8 + voice] & 0x0F) + 1];
+}
+
+// The generators whose events change the output: audible tones, the noise while an audible
+// voice takes it, the envelope while a voice follows it and it moves.
+uint8_t liveGenerators(const Chip& chip) {
+  const VoiceSetup& setup = chip.setup;
+  uint32_t live = 0;
   for (int32_t voice = 0; voice < kVoices; ++voice) {
-    setup.toneOff[voice] = !toneEnabled(chip, voice);
-    setup.toneInaudible[voice] = toneEnabled(chip, voice) && tonePeriod(chip, voice) <= kInaudibleTonePeriod;
-    setup.noiseOff[voice] = !noiseEnabled(chip, voice);
-    setup.followsEnvelope[voice] = (chip.registers[8 + voice] & 0x10) != 0;
-    setup.fixedLevel[voice] = levelCurve[2 * (chip.registers[8 + voice] & 0x0F) + 1];
+    if (!voiceAudible(chip, voice)) continue; // a voice that follows the envelope is audible
+    if (!setup.toneOff[voice] && !setup.toneInaudible[voice]) live |= 1u << voice;
+    if (!setup.noiseOff[voice]) live |= kNoiseBit;
+    if (setup.followsEnvelope[voice]) live |= kEnvelopeBit;
   }
-  return setup;
+  if (envelopeHolding(chip)) live &= ~kEnvelopeBit;
+  return static_cast<uint8_t>(live);
 }
 
 int32_t mixedOutput(const Chip& chip, const VoiceSetup& setup) {
@@ -195,18 +235,51 @@ void runNoise(Chip& chip, const VoiceSetup& setup, uint64_t& next, uint32_t peri
   }
 }
 
-bool noiseMatters(const Chip& chip) {
-  for (int32_t voice = 0; voice < kVoices; ++voice) {
-    if (noiseEnabled(chip, voice) && voiceAudible(chip, voice)) return true;
+// Steps the live generators from event to event up to `tick`, adding each change of the
+// output. Registers do not change in between.
+void runLive(Chip& chip, uint64_t tick) {
+  const VoiceSetup& setup = chip.setup;
+  const uint32_t live = chip.live;
+  const uint32_t* periods = chip.periods;
+  uint64_t next[kGenerators];
+  for (int32_t g = 0; g < kGenerators; ++g) next[g] = live & (1u << g) ? chip.nextEvents[g] : kNever;
+  for (;;) {
+    uint64_t now = next[kEnvelope];
+    for (int32_t voice = 0; voice < kVoices; ++voice) now = next[voice] < now ? next[voice] : now;
+    // The noise, often the busiest generator, runs on its own up to the next other event.
+    if (live & kNoiseBit) runNoise(chip, setup, next[kNoise], periods[kNoise], now < tick ? now : tick);
+    if (now > tick) break;
+    chip.tick = now;
+    for (int32_t voice = 0; voice < kVoices; ++voice) {
+      if (next[voice] != now) continue;
+      chip.toneHigh[voice] ^= 1;
+      next[voice] = now + periods[voice];
+    }
+    if (next[kEnvelope] == now) {
+      stepEnvelope(chip, 1);
+      next[kEnvelope] = envelopeHolding(chip) ? kNever : now + periods[kEnvelope];
+    }
+    emitOutput(chip, setup);
   }
-  return false;
+  for (int32_t g = 0; g < kGenerators; ++g) {
+    if (live & (1u << g)) chip.nextEvents[g] = next[g];
+  }
+  if (chip.nextEvents[kEnvelope] == kNever) chip.live = static_cast<uint8_t>(chip.live & ~kEnvelopeBit);
 }
 
-bool envelopeMatters(const Chip& chip) {
-  for (int32_t voice = 0; voice < kVoices; ++voice) {
-    if (chip.registers[8 + voice] & 0x10) return true;
+// Brings the generators whose events change nothing heard up to `tick` at once. The noise
+// register shifts only while it is heard. A holding envelope has no next event: only a
+// shape write starts it again.
+void passQuietEvents(Chip& chip, uint64_t tick) {
+  for (uint32_t quiet = ~chip.live & kAllGenerators; quiet != 0; quiet &= quiet - 1) {
+    const int32_t g = __builtin_ctz(quiet);
+    const uint64_t due = passEvents(chip.nextEvents[g], chip.periods[g], tick);
+    if (due == 0) continue;
+    if (g < kVoices) chip.toneHigh[g] = static_cast<uint8_t>(chip.toneHigh[g] ^ (due & 1));
+    if (g != kEnvelope) continue;
+    stepEnvelope(chip, due);
+    if (envelopeHolding(chip)) chip.nextEvents[kEnvelope] = kNever;
   }
-  return false;
 }
 
 }  // namespace
@@ -216,71 +289,21 @@ void initChip(Chip& chip) {
   chip.noiseShift = 1;
   blep::initSynth(chip.synth);
   updateEnvelopeLevel(chip);
-  chip.setup = voiceSetup(chip);
+  for (int32_t voice = 0; voice < kVoices; ++voice) chip.periods[voice] = tonePeriod(chip, voice);
+  chip.periods[kNoise] = noisePeriod(chip);
+  chip.periods[kEnvelope] = envelopePeriod(chip);
+  for (int32_t g = 0; g < kGenerators; ++g) chip.nextEvents[g] = chip.periods[g];
+  for (int32_t voice = 0; voice < kVoices; ++voice) setUpVoice(chip, voice);
+  chip.live = liveGenerators(chip);
   chip.output = mixedOutput(chip, chip.setup);
 }
 
 void runUntil(Chip& chip, uint64_t tick) {
   if (tick <= chip.tick) return;
-  // Generators that can change the output are stepped from event to event, each by the
-  // time of its next event; the others are brought up to date once at the end.
-  // Registers do not change in between.
-  const uint64_t begin = chip.tick;
-  const VoiceSetup& setup = chip.setup;
-  uint32_t periods[kGenerators];
-  uint32_t* counts[kGenerators] = {&chip.toneCount[0], &chip.toneCount[1], &chip.toneCount[2], &chip.noiseCount,
-                                   &chip.envelopeCount};
-  bool live[kGenerators];
-  uint64_t next[kGenerators];
-  for (int32_t voice = 0; voice < kVoices; ++voice) {
-    periods[voice] = tonePeriod(chip, voice);
-    live[voice] = toneEnabled(chip, voice) && voiceAudible(chip, voice) && !setup.toneInaudible[voice];
-  }
-  periods[kNoise] = noisePeriod(chip);
-  periods[kEnvelope] = envelopePeriod(chip);
-  live[kNoise] = noiseMatters(chip);
-  const bool envelopeFollowed = envelopeMatters(chip);
-  live[kEnvelope] = envelopeFollowed && !envelopeHolding(chip);
-  for (int32_t g = 0; g < kGenerators; ++g) {
-    next[g] = live[g] ? begin + ticksToFire(*counts[g], periods[g]) : kNever;
-  }
-
-  for (;;) {
-    uint64_t now = kNever;
-    for (int32_t g = 0; g < kGenerators; ++g) {
-      if (g != kNoise) now = next[g] < now ? next[g] : now;
-    }
-    // The noise, often the busiest generator, runs on its own up to the next other event.
-    if (live[kNoise]) runNoise(chip, setup, next[kNoise], periods[kNoise], now < tick ? now : tick);
-    if (now > tick) break;
-    chip.tick = now;
-    bool changed = false;
-    for (int32_t voice = 0; voice < kVoices; ++voice) {
-      if (next[voice] != now) continue;
-      chip.toneHigh[voice] ^= 1;
-      next[voice] = now + periods[voice];
-      changed = true;
-    }
-    if (next[kEnvelope] == now) {
-      stepEnvelope(chip, 1);
-      next[kEnvelope] = envelopeHolding(chip) ? kNever : now + periods[kEnvelope];
-      changed = true;
-    }
-    if (changed) emitOutput(chip, setup);
-  }
+  chip.countsKept = 0;
+  if (chip.live != 0) runLive(chip, tick);
   chip.tick = tick;
-
-  // Counters: the live ones from their next event, the others advanced in one go.
-  const uint64_t elapsed = tick - begin;
-  for (int32_t g = 0; g < kGenerators; ++g) {
-    if (live[g]) {
-      if (next[g] != kNever) *counts[g] = periods[g] - static_cast<uint32_t>(next[g] - tick);
-      continue;
-    }
-    const uint64_t fired = advanceCounter(*counts[g], periods[g], elapsed);
-    if (g < kVoices) chip.toneHigh[g] = static_cast<uint8_t>(chip.toneHigh[g] ^ (fired & 1));
-    if (g == kEnvelope && envelopeFollowed == false && fired) stepEnvelope(chip, fired);
-  }
+  passQuietEvents(chip, tick);
 }
 
 void selectRegister(Chip& chip, uint8_t value) {
@@ -297,16 +320,28 @@ void writeSelected(Chip& chip, uint8_t value) {
 
 void setRegister(Chip& chip, uint32_t index, uint8_t value) {
   if (index >= 16) return;
-  chip.registers[index] = value & kRegisterMasks[index];
-  if (index == 13) {
-    chip.envelopeSegment = 0;
-    chip.envelopeStep = 0;
-    chip.envelopeCount = 0;
-    updateEnvelopeLevel(chip);
-  }
+  const uint8_t masked = value & kRegisterMasks[index];
   if (index >= 8 && index <= 10) chip.lastLevelWrite[index - 8] = chip.tick;
-  if (index <= 10) chip.setup = voiceSetup(chip); // tone periods, mixer and levels
-  if (index <= 10 || index == 13) emitOutput(chip, chip.setup);
+  if (masked == chip.registers[index] && index != 13) return; // the same value changes nothing
+  chip.registers[index] = masked;
+  switch (index) {
+    case 0: case 1: case 2: case 3: case 4: case 5: {
+      const int32_t voice = static_cast<int32_t>(index / 2);
+      changePeriod(chip, voice, tonePeriod(chip, voice));
+      setUpVoice(chip, voice); // a tone can turn inaudible
+      break;
+    }
+    case 6: changePeriod(chip, kNoise, noisePeriod(chip)); return;
+    case 7:
+      for (int32_t voice = 0; voice < kVoices; ++voice) setUpVoice(chip, voice);
+      break;
+    case 8: case 9: case 10: setUpVoice(chip, static_cast<int32_t>(index - 8)); break;
+    case 11: case 12: changePeriod(chip, kEnvelope, envelopePeriod(chip)); return;
+    case 13: restartEnvelope(chip); break;
+    default: return; // the I/O ports
+  }
+  chip.live = liveGenerators(chip);
+  emitOutput(chip, chip.setup);
 }
 
 int32_t voiceLevel(const Chip& chip, int32_t voice) {

@@ -27,6 +27,9 @@ struct VoiceSetup {
   int32_t fixedLevel[kVoices];
 };
 
+// The generators, each stepped from event to event: three tones, the noise, the envelope.
+constexpr int32_t kGenerators = 5;
+
 struct Chip {
   uint8_t registers[16];
   uint8_t selected;
@@ -35,10 +38,12 @@ struct Chip {
   uint8_t envelopeSegment;   // 0 the first ramp, then 1 and 2 in turn
   uint8_t envelopeStep;      // 0 to 31 within the segment
   uint8_t envelopeLevel;     // 0 to 31
-  uint32_t toneCount[kVoices]; // ticks since the last edge
-  uint32_t noiseCount;
+  uint8_t live;              // a bit per generator whose events change the output
+  uint8_t countsKept;        // a bit per generator whose period changed at the current tick
+  uint32_t periods[kGenerators];    // ticks between events
+  uint32_t counts[kGenerators];     // ticks since the last event, while kept
+  uint64_t nextEvents[kGenerators]; // chip time of each one's next event
   uint32_t noiseShift;       // the 17-bit shift register
-  uint32_t envelopeCount;
   uint64_t tick;             // chip time
   uint64_t lastLevelWrite[kVoices];
   VoiceSetup setup;          // follows the registers
