@@ -158,8 +158,8 @@ void addStep(Synth& synth, int64_t sample, int32_t fraction, int32_t delta) {
   const Lanes scales = {scale, scale, scale, scale};
   // Adding the zeros around the kernel leaves those samples as they were.
   const int32_t offset = static_cast<int32_t>(index & (kGroup - 1));
-  const float* table = kStepTables.rows[fraction] + kGroup - offset;
-  float* out = synth.residual + (index - offset);
+  const float* table = kStepTables.rows[fraction] + (kGroup - offset);
+  float* out = static_cast<float*>(__builtin_assume_aligned(synth.residual + (index - offset), 16));
 #pragma GCC unroll 16
   for (int32_t k = 0; k < kWidth + kGroup; k += kGroup) {
     Lanes sum;
