@@ -116,6 +116,33 @@ uint64_t passEvents(uint64_t& next, uint32_t period, uint64_t tick) {
   return due;
 }
 
+// Brings quiet generator `g` (one whose events change nothing heard) up to the current
+// time. Its events are counted only when that matters: before its period changes and when
+// it may turn live. The noise register shifts only while heard; a holding envelope has no
+// next event, only a shape write starts it again.
+void catchUpQuiet(Chip& chip, int32_t g) {
+  const uint64_t due = passEvents(chip.nextEvents[g], chip.periods[g], chip.tick);
+  if (due == 0) return;
+  if (g < kVoices) chip.toneHigh[g] = static_cast<uint8_t>(chip.toneHigh[g] ^ (due & 1));
+  if (g != kEnvelope) return;
+  stepEnvelope(chip, due);
+  if (envelopeHolding(chip)) chip.nextEvents[kEnvelope] = kNever;
+}
+
+// Makes `tick` generator `g`'s next event.
+void scheduleEvent(Chip& chip, int32_t g, uint64_t tick) {
+  chip.nextEvents[g] = tick;
+  if (tick < chip.nextEvent) chip.nextEvent = tick;
+}
+
+uint64_t earliestLiveEvent(const Chip& chip) {
+  uint64_t earliest = kNever;
+  for (int32_t g = 0; g < kGenerators; ++g) {
+    if ((chip.live & (1u << g)) && chip.nextEvents[g] < earliest) earliest = chip.nextEvents[g];
+  }
+  return earliest;
+}
+
 // Ticks since generator `g`'s last event.
 uint32_t countNow(const Chip& chip, int32_t g) {
   if (chip.countsKept & (1u << g)) return chip.counts[g];
@@ -127,11 +154,12 @@ uint32_t countNow(const Chip& chip, int32_t g) {
 // until the chip runs on, so that several writes at one tick (the two bytes of a period)
 // all count from the same event; a count the new period has passed fires on the next tick.
 void changePeriod(Chip& chip, int32_t g, uint32_t period) {
+  if (!(chip.live & (1u << g))) catchUpQuiet(chip, g);
   const uint32_t count = countNow(chip, g);
   chip.counts[g] = count;
   chip.countsKept = static_cast<uint8_t>(chip.countsKept | (1u << g));
   chip.periods[g] = period;
-  if (chip.nextEvents[g] != kNever) chip.nextEvents[g] = chip.tick + ticksToFire(count, period);
+  if (chip.nextEvents[g] != kNever) scheduleEvent(chip, g, chip.tick + ticksToFire(count, period));
 }
 
 // A shape write: the envelope starts its first ramp (which never holds), counting afresh.
@@ -141,7 +169,7 @@ void restartEnvelope(Chip& chip) {
   updateEnvelopeLevel(chip);
   chip.counts[kEnvelope] = 0;
   chip.countsKept = static_cast<uint8_t>(chip.countsKept | kEnvelopeBit);
-  chip.nextEvents[kEnvelope] = chip.tick + chip.periods[kEnvelope];
+  scheduleEvent(chip, kEnvelope, chip.tick + chip.periods[kEnvelope]);
 }
 
 bool toneEnabled(const Chip& chip, int32_t voice) {
@@ -179,6 +207,16 @@ uint8_t liveGenerators(const Chip& chip) {
   }
   if (envelopeHolding(chip)) live &= ~kEnvelopeBit;
   return static_cast<uint8_t>(live);
+}
+
+// Works out which generators are live after a register change; the quiet ones are brought up
+// to date first, as they may turn live.
+void updateLive(Chip& chip) {
+  for (uint32_t quiet = ~chip.live & kAllGenerators; quiet != 0; quiet &= quiet - 1) {
+    catchUpQuiet(chip, __builtin_ctz(quiet));
+  }
+  chip.live = liveGenerators(chip);
+  chip.nextEvent = earliestLiveEvent(chip);
 }
 
 int32_t mixedOutput(const Chip& chip, const VoiceSetup& setup) {
@@ -261,25 +299,14 @@ void runLive(Chip& chip, uint64_t tick) {
     }
     emitOutput(chip, setup);
   }
+  uint64_t earliest = kNever;
   for (int32_t g = 0; g < kGenerators; ++g) {
-    if (live & (1u << g)) chip.nextEvents[g] = next[g];
+    if (!(live & (1u << g))) continue;
+    chip.nextEvents[g] = next[g];
+    earliest = next[g] < earliest ? next[g] : earliest;
   }
+  chip.nextEvent = earliest;
   if (chip.nextEvents[kEnvelope] == kNever) chip.live = static_cast<uint8_t>(chip.live & ~kEnvelopeBit);
-}
-
-// Brings the generators whose events change nothing heard up to `tick` at once. The noise
-// register shifts only while it is heard. A holding envelope has no next event: only a
-// shape write starts it again.
-void passQuietEvents(Chip& chip, uint64_t tick) {
-  for (uint32_t quiet = ~chip.live & kAllGenerators; quiet != 0; quiet &= quiet - 1) {
-    const int32_t g = __builtin_ctz(quiet);
-    const uint64_t due = passEvents(chip.nextEvents[g], chip.periods[g], tick);
-    if (due == 0) continue;
-    if (g < kVoices) chip.toneHigh[g] = static_cast<uint8_t>(chip.toneHigh[g] ^ (due & 1));
-    if (g != kEnvelope) continue;
-    stepEnvelope(chip, due);
-    if (envelopeHolding(chip)) chip.nextEvents[kEnvelope] = kNever;
-  }
 }
 
 }  // namespace
@@ -294,16 +321,15 @@ void initChip(Chip& chip) {
   chip.periods[kEnvelope] = envelopePeriod(chip);
   for (int32_t g = 0; g < kGenerators; ++g) chip.nextEvents[g] = chip.periods[g];
   for (int32_t voice = 0; voice < kVoices; ++voice) setUpVoice(chip, voice);
-  chip.live = liveGenerators(chip);
+  updateLive(chip);
   chip.output = mixedOutput(chip, chip.setup);
 }
 
 void runUntil(Chip& chip, uint64_t tick) {
   if (tick <= chip.tick) return;
   chip.countsKept = 0;
-  if (chip.live != 0) runLive(chip, tick);
+  if (tick >= chip.nextEvent) runLive(chip, tick); // else nothing heard changes till then
   chip.tick = tick;
-  passQuietEvents(chip, tick);
 }
 
 void selectRegister(Chip& chip, uint8_t value) {
@@ -323,6 +349,7 @@ void setRegister(Chip& chip, uint32_t index, uint8_t value) {
   const uint8_t masked = value & kRegisterMasks[index];
   if (index >= 8 && index <= 10) chip.lastLevelWrite[index - 8] = chip.tick;
   if (masked == chip.registers[index] && index != 13) return; // the same value changes nothing
+  const uint8_t before = chip.registers[index];
   chip.registers[index] = masked;
   switch (index) {
     case 0: case 1: case 2: case 3: case 4: case 5: {
@@ -335,13 +362,26 @@ void setRegister(Chip& chip, uint32_t index, uint8_t value) {
     case 7:
       for (int32_t voice = 0; voice < kVoices; ++voice) setUpVoice(chip, voice);
       break;
-    case 8: case 9: case 10: setUpVoice(chip, static_cast<int32_t>(index - 8)); break;
+    case 8: case 9: case 10:
+      setUpVoice(chip, static_cast<int32_t>(index - 8));
+      if (((before ^ masked) & 0x10) == 0 && (before == 0) == (masked == 0)) {
+        emitOutput(chip, chip.setup); // the same generators are heard: only a level changed
+        return;
+      }
+      break;
     case 11: case 12: changePeriod(chip, kEnvelope, envelopePeriod(chip)); return;
     case 13: restartEnvelope(chip); break;
     default: return; // the I/O ports
   }
-  chip.live = liveGenerators(chip);
+  updateLive(chip);
   emitOutput(chip, chip.setup);
+}
+
+bool toneIsHigh(const Chip& chip, int32_t voice) {
+  if (voice < 0 || voice >= kVoices) return false;
+  uint64_t next = chip.nextEvents[voice]; // a quiet tone's edges since it was last counted
+  const uint64_t due = passEvents(next, chip.periods[voice], chip.tick);
+  return ((chip.toneHigh[voice] ^ due) & 1) != 0;
 }
 
 int32_t voiceLevel(const Chip& chip, int32_t voice) {

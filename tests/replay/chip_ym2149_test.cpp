@@ -51,12 +51,12 @@ TEST(Ym2149, TonePeriodGivesEdgesEveryPeriodTicks) {
     auto chip = makeChip();
     playTone(*chip, c.period);
     int edges = 0;
-    uint8_t last = chip->toneHigh[0];
+    bool last = ym::toneIsHigh(*chip, 0);
     const uint64_t ticks = 40000;
     for (uint64_t t = 1; t <= ticks; ++t) {
       ym::runUntil(*chip, t);
-      edges += chip->toneHigh[0] != last;
-      last = chip->toneHigh[0];
+      edges += ym::toneIsHigh(*chip, 0) != last;
+      last = ym::toneIsHigh(*chip, 0);
       ym::takeSamples(*chip, nullptr, 0);
     }
     EXPECT_EQ(edges, int(ticks / c.ticksPerEdge)) << "period " << c.period;
