@@ -31,6 +31,9 @@ constexpr float kUnitsToSample = 1.0f;
 // (84 dB down and more): what is heard is its mean, half the level, and its edges (up to
 // 250 000 a second, as when samples play through enabled tones of period 0) are not stepped.
 constexpr uint32_t kInaudibleTonePeriod = 5;
+// Output positions in 1/kPhases samples per chip tick, as a fraction in lowest terms.
+constexpr uint64_t kPhasesPerTick[2] = {14112, 625};
+static_assert(kPhasesPerTick[0] * kTickRate == kPhasesPerTick[1] * blep::kSampleRate * blep::kPhases);
 
 // Envelope segments: what the 32 steps of a segment do.
 enum Segment : uint8_t { kUp, kDown, kHoldLow, kHoldHigh };
@@ -233,11 +236,10 @@ int32_t mixedOutput(const Chip& chip, const VoiceSetup& setup) {
 // Makes `output` the mixed output from chip tick `tick` on, as a band-limited step.
 void changeOutput(Chip& chip, uint64_t tick, int32_t output) {
   if (output == chip.output) return;
-  const uint64_t position = tick * blep::kSampleRate;
-  const uint64_t sample = position / kTickRate;
-  const uint64_t fraction = (position % kTickRate) * blep::kPhases / kTickRate;
-  blep::addStep(chip.synth, static_cast<int64_t>(sample), static_cast<int32_t>(fraction),
-                output - chip.output);
+  // The position in 1/kPhases samples: the sample above the phase bits, one division.
+  const uint64_t position = tick * kPhasesPerTick[0] / kPhasesPerTick[1];
+  blep::addStep(chip.synth, static_cast<int64_t>(position / blep::kPhases),
+                static_cast<int32_t>(position % blep::kPhases), output - chip.output);
   chip.output = output;
 }
 
