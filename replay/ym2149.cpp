@@ -97,6 +97,15 @@ void stepEnvelope(Chip& chip, uint64_t steps) {
   updateEnvelopeLevel(chip);
 }
 
+// Advances a running envelope by one step.
+void stepEnvelopeOnce(Chip& chip) {
+  if (++chip.envelopeStep == 32) {
+    chip.envelopeStep = 0;
+    chip.envelopeSegment = chip.envelopeSegment == 2 ? 1 : chip.envelopeSegment + 1;
+  }
+  updateEnvelopeLevel(chip);
+}
+
 // Shifts the noise register `shifts` times (1 to kNoiseBatch) at once: each shift feeds
 // bit 0 XOR bit 3 in at bit 16, so the next 14 bits to enter are known from the register.
 void shiftNoise(Chip& chip, uint32_t shifts) {
@@ -187,14 +196,24 @@ bool voiceAudible(const Chip& chip, int32_t voice) {
   return (chip.registers[8 + voice] & 0x1F) != 0;
 }
 
-// What voice `voice`'s mixer bits, level and tone period make of it.
-void setUpVoice(Chip& chip, int32_t voice) {
+// What voice `voice`'s level register makes of it.
+void setUpVoiceLevel(Chip& chip, int32_t voice) {
+  VoiceSetup& setup = chip.setup;
+  setup.followsEnvelope[voice] = (chip.registers[8 + voice] & 0x10) != 0;
+  setup.fixedLevel[voice] = levelCurve[2 * (chip.registers[8 + voice] & 0x0F) + 1];
+}
+
+// What voice `voice`'s mixer bits and tone period make of it.
+void setUpVoiceGains(Chip& chip, int32_t voice) {
   VoiceSetup& setup = chip.setup;
   setup.toneOff[voice] = !toneEnabled(chip, voice);
   setup.toneInaudible[voice] = toneEnabled(chip, voice) && chip.periods[voice] <= kInaudibleTonePeriod;
   setup.noiseOff[voice] = !noiseEnabled(chip, voice);
-  setup.followsEnvelope[voice] = (chip.registers[8 + voice] & 0x10) != 0;
-  setup.fixedLevel[voice] = levelCurve[2 * (chip.registers[8 + voice] & 0x0F) + 1];
+  for (uint32_t bits = 0; bits < 4; ++bits) {
+    const uint32_t tone = setup.toneInaudible[voice] ? 1 : 2 * ((bits & 1) | setup.toneOff[voice]);
+    const uint32_t noise = (bits >> 1) | setup.noiseOff[voice];
+    setup.gains[voice][bits] = static_cast<uint8_t>(tone * noise);
+  }
 }
 
 // The generators whose events change the output: audible tones, the noise while an audible
@@ -223,12 +242,12 @@ void updateLive(Chip& chip) {
 }
 
 int32_t mixedOutput(const Chip& chip, const VoiceSetup& setup) {
+  const int32_t envelope = levelCurve[chip.envelopeLevel];
+  const uint32_t noise = 2u * chip.noiseHigh;
   int32_t halves = 0;
   for (int32_t voice = 0; voice < kVoices; ++voice) {
-    const int32_t tone = setup.toneInaudible[voice] ? 1 : 2 * (chip.toneHigh[voice] | setup.toneOff[voice]);
-    const int32_t noise = chip.noiseHigh | setup.noiseOff[voice];
-    const int32_t level = setup.followsEnvelope[voice] ? levelCurve[chip.envelopeLevel] : setup.fixedLevel[voice];
-    halves += tone * noise * level;
+    const int32_t level = setup.followsEnvelope[voice] ? envelope : setup.fixedLevel[voice];
+    halves += setup.gains[voice][chip.toneHigh[voice] | noise] * level;
   }
   return halves / 2;
 }
@@ -296,7 +315,7 @@ void runLive(Chip& chip, uint64_t tick) {
       next[voice] = now + periods[voice];
     }
     if (next[kEnvelope] == now) {
-      stepEnvelope(chip, 1);
+      stepEnvelopeOnce(chip);
       next[kEnvelope] = envelopeHolding(chip) ? kNever : now + periods[kEnvelope];
     }
     emitOutput(chip, setup);
@@ -322,7 +341,10 @@ void initChip(Chip& chip) {
   chip.periods[kNoise] = noisePeriod(chip);
   chip.periods[kEnvelope] = envelopePeriod(chip);
   for (int32_t g = 0; g < kGenerators; ++g) chip.nextEvents[g] = chip.periods[g];
-  for (int32_t voice = 0; voice < kVoices; ++voice) setUpVoice(chip, voice);
+  for (int32_t voice = 0; voice < kVoices; ++voice) {
+    setUpVoiceLevel(chip, voice);
+    setUpVoiceGains(chip, voice);
+  }
   updateLive(chip);
   chip.output = mixedOutput(chip, chip.setup);
 }
@@ -357,15 +379,15 @@ void setRegister(Chip& chip, uint32_t index, uint8_t value) {
     case 0: case 1: case 2: case 3: case 4: case 5: {
       const int32_t voice = static_cast<int32_t>(index / 2);
       changePeriod(chip, voice, tonePeriod(chip, voice));
-      setUpVoice(chip, voice); // a tone can turn inaudible
+      setUpVoiceGains(chip, voice); // a tone can turn inaudible
       break;
     }
     case 6: changePeriod(chip, kNoise, noisePeriod(chip)); return;
     case 7:
-      for (int32_t voice = 0; voice < kVoices; ++voice) setUpVoice(chip, voice);
+      for (int32_t voice = 0; voice < kVoices; ++voice) setUpVoiceGains(chip, voice);
       break;
     case 8: case 9: case 10:
-      setUpVoice(chip, static_cast<int32_t>(index - 8));
+      setUpVoiceLevel(chip, static_cast<int32_t>(index - 8));
       if (((before ^ masked) & 0x10) == 0 && (before == 0) == (masked == 0)) {
         emitOutput(chip, chip.setup); // the same generators are heard: only a level changed
         return;

@@ -24,6 +24,7 @@ struct VoiceSetup {
   uint8_t toneInaudible[kVoices]; // on, but so high that only its mean is heard
   uint8_t noiseOff[kVoices];
   uint8_t followsEnvelope[kVoices];
+  uint8_t gains[kVoices][4];      // tone times noise factor, by tone bit + 2 * noise bit
   int32_t fixedLevel[kVoices];
 };
 
