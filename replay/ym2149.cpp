@@ -294,9 +294,10 @@ void runNoise(Chip& chip, const VoiceSetup& setup, uint64_t& next, uint32_t peri
   }
 }
 
-// Steps the live generators from event to event up to `tick`, adding each change of the
-// output. Registers do not change in between.
-void runLive(Chip& chip, uint64_t tick) {
+// Steps the live generators from event to event up to chip time `tick`, adding each change
+// of the output. Registers do not change in between. Kept out of line, so that a catch-up
+// with no event due costs a comparison.
+[[gnu::noinline]] void runLive(Chip& chip, uint64_t tick) {
   const VoiceSetup& setup = chip.setup;
   const uint32_t live = chip.live;
   const uint32_t* periods = chip.periods;
@@ -328,51 +329,12 @@ void runLive(Chip& chip, uint64_t tick) {
   }
   chip.nextEvent = earliest;
   if (chip.nextEvents[kEnvelope] == kNever) chip.live = static_cast<uint8_t>(chip.live & ~kEnvelopeBit);
-}
-
-}  // namespace
-
-void initChip(Chip& chip) {
-  fillBytes(&chip, 0, sizeof chip);
-  chip.noiseShift = 1;
-  blep::initSynth(chip.synth);
-  updateEnvelopeLevel(chip);
-  for (int32_t voice = 0; voice < kVoices; ++voice) chip.periods[voice] = tonePeriod(chip, voice);
-  chip.periods[kNoise] = noisePeriod(chip);
-  chip.periods[kEnvelope] = envelopePeriod(chip);
-  for (int32_t g = 0; g < kGenerators; ++g) chip.nextEvents[g] = chip.periods[g];
-  for (int32_t voice = 0; voice < kVoices; ++voice) {
-    setUpVoiceLevel(chip, voice);
-    setUpVoiceGains(chip, voice);
-  }
-  updateLive(chip);
-  chip.output = mixedOutput(chip, chip.setup);
-}
-
-void runUntil(Chip& chip, uint64_t tick) {
-  if (tick <= chip.tick) return;
-  chip.countsKept = 0;
-  if (tick >= chip.nextEvent) runLive(chip, tick); // else nothing heard changes till then
   chip.tick = tick;
 }
 
-void selectRegister(Chip& chip, uint8_t value) {
-  chip.selected = value & 0x0F;
-}
-
-uint8_t readSelected(const Chip& chip) {
-  return chip.registers[chip.selected];
-}
-
-void writeSelected(Chip& chip, uint8_t value) {
-  setRegister(chip, chip.selected, value);
-}
-
-void setRegister(Chip& chip, uint32_t index, uint8_t value) {
-  if (index >= 16) return;
-  const uint8_t masked = value & kRegisterMasks[index];
-  if (index >= 8 && index <= 10) chip.lastLevelWrite[index - 8] = chip.tick;
-  if (masked == chip.registers[index] && index != 13) return; // the same value changes nothing
+// Sets register `index` to a new value `masked` and updates what depends on it. Kept out
+// of line, so that writing a register's own value again costs a comparison.
+[[gnu::noinline]] void changeRegister(Chip& chip, uint32_t index, uint8_t masked) {
   const uint8_t before = chip.registers[index];
   chip.registers[index] = masked;
   switch (index) {
@@ -399,6 +361,55 @@ void setRegister(Chip& chip, uint32_t index, uint8_t value) {
   }
   updateLive(chip);
   emitOutput(chip, chip.setup);
+}
+
+}  // namespace
+
+void initChip(Chip& chip) {
+  fillBytes(&chip, 0, sizeof chip);
+  chip.noiseShift = 1;
+  blep::initSynth(chip.synth);
+  updateEnvelopeLevel(chip);
+  for (int32_t voice = 0; voice < kVoices; ++voice) chip.periods[voice] = tonePeriod(chip, voice);
+  chip.periods[kNoise] = noisePeriod(chip);
+  chip.periods[kEnvelope] = envelopePeriod(chip);
+  for (int32_t g = 0; g < kGenerators; ++g) chip.nextEvents[g] = chip.periods[g];
+  for (int32_t voice = 0; voice < kVoices; ++voice) {
+    setUpVoiceLevel(chip, voice);
+    setUpVoiceGains(chip, voice);
+  }
+  updateLive(chip);
+  chip.output = mixedOutput(chip, chip.setup);
+}
+
+void runUntil(Chip& chip, uint64_t tick) {
+  if (tick <= chip.tick) return;
+  chip.countsKept = 0;
+  if (tick < chip.nextEvent) {
+    chip.tick = tick; // nothing heard changes till then
+    return;
+  }
+  runLive(chip, tick);
+}
+
+void selectRegister(Chip& chip, uint8_t value) {
+  chip.selected = value & 0x0F;
+}
+
+uint8_t readSelected(const Chip& chip) {
+  return chip.registers[chip.selected];
+}
+
+void writeSelected(Chip& chip, uint8_t value) {
+  setRegister(chip, chip.selected, value);
+}
+
+void setRegister(Chip& chip, uint32_t index, uint8_t value) {
+  if (index >= 16) return;
+  const uint8_t masked = value & kRegisterMasks[index];
+  if (index >= 8 && index <= 10) chip.lastLevelWrite[index - 8] = chip.tick;
+  if (masked == chip.registers[index] && index != 13) return; // the same value changes nothing
+  changeRegister(chip, index, masked);
 }
 
 bool toneIsHigh(const Chip& chip, int32_t voice) {
