@@ -63,6 +63,42 @@ TEST(Ym2149, TonePeriodGivesEdgesEveryPeriodTicks) {
   }
 }
 
+TEST(Ym2149, ToneKeepsItsPhaseWhileItIsNotHeard) {
+  // Silenced for a while in each way a voice can be, the tone comes back on the edges it
+  // would have had: its edges fall every period from the start.
+  struct Case { uint32_t index; uint8_t silent; uint8_t heard; };
+  const Case cases[] = {{8, 0, 15}, {7, 0x3F, 0x3E}, {7, 0x36, 0x3E}};
+  for (const Case& c : cases) {
+    auto chip = makeChip();
+    playTone(*chip, 100);
+    for (uint64_t t = 1; t <= 3000; ++t) {
+      ym::runUntil(*chip, t);
+      if (t == 1000 || t == 1750) ym::setRegister(*chip, c.index, c.silent);
+      if (t == 1234 || t == 2000) ym::setRegister(*chip, c.index, c.heard);
+      ASSERT_EQ(ym::toneIsHigh(*chip, 0), (t / 100) % 2 == 1) << "register " << c.index << " tick " << t;
+      ym::takeSamples(*chip, nullptr, 0);
+    }
+  }
+}
+
+TEST(Ym2149, NewPeriodCountsFromTheLastEdgeThoughWrittenInTwoHalves) {
+  // Period 0xF00 from tick 0: the last edge before tick 4000 is at 3840. The high byte
+  // written first makes the period 1 for a moment; the new period still counts from 3840,
+  // or fires at once when that much has passed already.
+  struct Case { uint8_t low; uint64_t edge; };
+  for (const Case c : {Case{0xC8, 3840 + 0xC8}, Case{0x64, 4001}}) {
+    auto chip = makeChip();
+    playTone(*chip, 0xF00);
+    ym::runUntil(*chip, 4000);
+    const bool before = ym::toneIsHigh(*chip, 0);
+    ym::setRegister(*chip, 1, 0);
+    ym::setRegister(*chip, 0, c.low);
+    uint64_t t = 4000;
+    while (ym::toneIsHigh(*chip, 0) == before && t < 5000) ym::runUntil(*chip, ++t);
+    EXPECT_EQ(t, c.edge) << "low byte " << int(c.low);
+  }
+}
+
 TEST(Ym2149, PeriodOf284SoundsAsA4) {
   auto chip = makeChip();
   playTone(*chip, 284);
@@ -223,6 +259,10 @@ TEST(Ym2149, VoiceLevelsReadZeroForSilence) {
   EXPECT_EQ(ym::voiceLevel(*chip, 1), 15);
   EXPECT_EQ(ym::voiceLevel(*chip, 2), 0);
   ym::setRegister(*chip, 10, 11);   // written just now: a sample being played
+  EXPECT_EQ(ym::voiceLevel(*chip, 2), 11);
+  ym::runUntil(*chip, ym::kTickRate / 5);
+  EXPECT_EQ(ym::voiceLevel(*chip, 2), 0);
+  ym::setRegister(*chip, 10, 11);   // the same value again: still a sample being played
   EXPECT_EQ(ym::voiceLevel(*chip, 2), 11);
   ym::setRegister(*chip, 8, 0);
   EXPECT_EQ(ym::voiceLevel(*chip, 0), 0);
