@@ -81,6 +81,12 @@ void updateEnvelopeLevel(Chip& chip) {
   }
 }
 
+// After the first ramp, segments 1 and 2 follow in turn.
+void enterNextSegment(Chip& chip) {
+  chip.envelopeStep = 0;
+  chip.envelopeSegment = chip.envelopeSegment == 2 ? 1 : chip.envelopeSegment + 1;
+}
+
 // Advances the envelope by `steps` steps.
 void stepEnvelope(Chip& chip, uint64_t steps) {
   while (steps > 0 && !envelopeHolding(chip)) {
@@ -91,18 +97,14 @@ void stepEnvelope(Chip& chip, uint64_t steps) {
       break;
     }
     steps -= room;
-    chip.envelopeStep = 0;
-    chip.envelopeSegment = chip.envelopeSegment == 2 ? 1 : chip.envelopeSegment + 1;
+    enterNextSegment(chip);
   }
   updateEnvelopeLevel(chip);
 }
 
 // Advances a running envelope by one step.
 void stepEnvelopeOnce(Chip& chip) {
-  if (++chip.envelopeStep == 32) {
-    chip.envelopeStep = 0;
-    chip.envelopeSegment = chip.envelopeSegment == 2 ? 1 : chip.envelopeSegment + 1;
-  }
+  if (++chip.envelopeStep == 32) enterNextSegment(chip);
   updateEnvelopeLevel(chip);
 }
 
@@ -321,14 +323,11 @@ void runNoise(Chip& chip, const VoiceSetup& setup, uint64_t& next, uint32_t peri
     }
     emitOutput(chip, setup);
   }
-  uint64_t earliest = kNever;
   for (int32_t g = 0; g < kGenerators; ++g) {
-    if (!(live & (1u << g))) continue;
-    chip.nextEvents[g] = next[g];
-    earliest = next[g] < earliest ? next[g] : earliest;
+    if (live & (1u << g)) chip.nextEvents[g] = next[g];
   }
-  chip.nextEvent = earliest;
   if (chip.nextEvents[kEnvelope] == kNever) chip.live = static_cast<uint8_t>(chip.live & ~kEnvelopeBit);
+  chip.nextEvent = earliestLiveEvent(chip);
   chip.tick = tick;
 }
 
