@@ -106,31 +106,25 @@ IntLanes toFrames(Lanes samples) {
   return (whole & 0xFFFF) | (whole << 16);
 }
 
-// One block of finished samples, in passes: the running sum of the ideal steps, the filter's
-// input and its change (in the vector unit), the filter's recursion sample by sample, the
-// frames (in the vector unit again). The slots read are cleared for the steps to come.
+// One block of finished samples: the filter runs sample by sample (its recursion sets the
+// pace, and the running sum of the ideal steps and the input go alongside it); the frames
+// are made in the vector unit. The slots read are cleared for the steps to come.
 void takeBlock(Synth& synth, int32_t* steps, float* residual, float unitsToSample, uint32_t* frames,
                int32_t length) {
-  int32_t levels[kTakeBlock];
   int32_t level = synth.level;
-#pragma GCC unroll 8
+  float in = synth.highPassIn;
+  float out = synth.highPassOut;
+  alignas(16) float filtered[kTakeBlock];
+#pragma GCC unroll 4
   for (int32_t i = 0; i < length; ++i) {
     level += steps[i];
-    levels[i] = level;
-  }
-  synth.level = level;
-  float inputs[kTakeBlock + 1];
-  inputs[0] = synth.highPassIn;
-  for (int32_t i = 0; i < length; ++i) inputs[i + 1] = (static_cast<float>(levels[i]) + residual[i]) * unitsToSample;
-  synth.highPassIn = inputs[length];
-  alignas(16) float filtered[kTakeBlock];
-  for (int32_t i = 0; i < length; ++i) filtered[i] = inputs[i + 1] - inputs[i];
-  float out = synth.highPassOut;
-#pragma GCC unroll 8
-  for (int32_t i = 0; i < length; ++i) {
-    out = filtered[i] + kHighPassPole * out;
+    const float x = (static_cast<float>(level) + residual[i]) * unitsToSample;
+    out = x - in + kHighPassPole * out;
+    in = x;
     filtered[i] = out;
   }
+  synth.level = level;
+  synth.highPassIn = in;
   synth.highPassOut = out;
   for (int32_t i = length; i % kGroup != 0; ++i) filtered[i] = 0.0f;
   for (int32_t i = 0; i < length; i += kGroup) {
