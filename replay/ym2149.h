@@ -39,11 +39,11 @@ struct Chip {
   uint8_t envelopeSegment;   // 0 the first ramp, then 1 and 2 in turn
   uint8_t envelopeStep;      // 0 to 31 within the segment
   uint8_t envelopeLevel;     // 0 to 31
-  uint8_t live;              // a bit per generator whose events change the output
+  uint8_t live;              // a bit per generator whose events change the output (not quiet)
   uint8_t countsKept;        // a bit per generator whose period changed at the current tick
   uint32_t periods[kGenerators];    // ticks between events
   uint32_t counts[kGenerators];     // ticks since the last event, while kept
-  uint64_t nextEvents[kGenerators]; // chip time of each one's next event (a quiet one's may be past)
+  uint64_t nextEvents[kGenerators]; // chip time of each one's next event; a quiet one's may be past
   uint64_t nextEvent;        // no later than the earliest live one: till then only time moves on
   uint32_t noiseShift;       // the 17-bit shift register
   uint64_t tick;             // chip time
