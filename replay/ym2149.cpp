@@ -282,8 +282,11 @@ void runNoise(Chip& chip, const VoiceSetup& setup, uint64_t& next, uint32_t peri
   const int32_t low = mixedOutput(chip, setup);
   chip.noiseHigh = saved;
   while (next <= until) {
-    const uint64_t due = (until - next) / period + 1;
-    const uint32_t shifts = due < kNoiseBatch ? static_cast<uint32_t>(due) : kNoiseBatch;
+    // A full batch is due unless the span is short; then a narrow division counts the shifts.
+    const uint64_t span = until - next;
+    const uint32_t shifts = span >= (kNoiseBatch - 1) * uint64_t{period}
+                                ? kNoiseBatch
+                                : static_cast<uint32_t>(span) / period + 1;
     // Bit k: the output bit after k shifts (bit 0 the one sounding now).
     const uint32_t outputs = (chip.noiseShift & ~1u) | chip.noiseHigh;
     uint32_t flips = (outputs ^ (outputs >> 1)) & ((1u << shifts) - 1);
