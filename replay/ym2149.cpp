@@ -125,7 +125,9 @@ uint32_t ticksToFire(uint32_t count, uint32_t period) {
 uint64_t passEvents(uint64_t& next, uint32_t period, uint64_t tick) {
   if (next > tick) return 0;
   const uint64_t late = tick - next;
-  const uint64_t due = 1 + (period == 1 ? late : late / period);
+  uint64_t due = 1 + late;
+  // A narrow division where the span allows: several times faster than a wide one.
+  if (period != 1) due = 1 + (late <= 0xFFFFFFFFu ? static_cast<uint32_t>(late) / period : late / period);
   next += due * period;
   return due;
 }
