@@ -23,7 +23,6 @@ constexpr int32_t kNoise = 3;    // generator numbers after the three tones
 constexpr int32_t kEnvelope = 4;
 constexpr uint32_t kNoiseBit = 1u << kNoise;
 constexpr uint32_t kEnvelopeBit = 1u << kEnvelope;
-constexpr uint32_t kAllGenerators = (1u << kGenerators) - 1;
 constexpr uint32_t kNoiseBatch = 14; // noise shifts taken at once (the register is 17 bits)
 constexpr uint64_t kDigiWindow = kTickRate / 50; // a level written this recently still sounds
 constexpr float kUnitsToSample = 1.0f;
@@ -235,13 +234,15 @@ uint8_t liveGenerators(const Chip& chip) {
   return static_cast<uint8_t>(live);
 }
 
-// Works out which generators are live after a register change; the quiet ones are brought up
-// to date first, as they may turn live.
+// Works out which generators are live after a register change. Those turning live are
+// brought up to date; an envelope may turn out to have come to hold meanwhile.
 void updateLive(Chip& chip) {
-  for (uint32_t quiet = ~chip.live & kAllGenerators; quiet != 0; quiet &= quiet - 1) {
-    catchUpQuiet(chip, __builtin_ctz(quiet));
+  uint32_t live = liveGenerators(chip);
+  for (uint32_t waking = live & ~chip.live; waking != 0; waking &= waking - 1) {
+    catchUpQuiet(chip, __builtin_ctz(waking));
   }
-  chip.live = liveGenerators(chip);
+  if (envelopeHolding(chip)) live &= ~kEnvelopeBit;
+  chip.live = static_cast<uint8_t>(live);
   chip.nextEvent = earliestLiveEvent(chip);
 }
 

@@ -212,6 +212,22 @@ TEST(Ym2149, EnvelopeRestartsOnShapeWriteAndPeriodZeroStillSteps) {
   EXPECT_EQ(chip->envelopeLevel, 5);
 }
 
+TEST(Ym2149, EnvelopeRunsOnWhileNoVoiceFollowsIt) {
+  // Period 3: a step every 3 ticks. A voice that starts following it at tick 100 finds it
+  // where it got to: 33 steps of '/' then '-' hold the top; the saw has wrapped once.
+  struct Case { uint8_t shape; int level; };
+  for (const Case c : {Case{0x0D, 31}, Case{0x0C, 1}}) {
+    auto chip = makeChip();
+    ym::setRegister(*chip, 11, 3);
+    ym::setRegister(*chip, 13, c.shape);
+    ym::runUntil(*chip, 100);
+    ym::setRegister(*chip, 8, 0x10);
+    EXPECT_EQ(chip->envelopeLevel, c.level) << "shape " << int(c.shape);
+    ym::runUntil(*chip, 103);
+    EXPECT_EQ(chip->envelopeLevel, c.shape == 0x0D ? 31 : 2) << "shape " << int(c.shape);
+  }
+}
+
 TEST(Ym2149, FixedLevelsFollowTheMeasuredCurve) {
   const double measured[16] = {0,    .005, .008, .012, .018, .024, .036, .048,
                                .069, .095, .139, .191, .287, .407, .648, 1.0};
