@@ -12,11 +12,14 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kCutoff = 0.42;          // of the sample rate: 18.5 kHz
 constexpr float kHighPassPole = 0.99715f; // about 20 Hz at 44100 Hz
 
-// Four floats at once: the step's kernel is added four taps per instruction.
+// Four floats at once: the step's kernel is added four taps per instruction, and four
+// samples are made frames at once.
 typedef float Lanes __attribute__((vector_size(16)));
+typedef int32_t IntLanes __attribute__((vector_size(16)));
 
 constexpr int32_t kRowWidth = kGroup + kWidth + kGroup;
 constexpr int32_t kGrid = kWidth * kPhases; // the kernel's span on a grid of 1/kPhases sample
+constexpr int32_t kTakeBlock = 256;        // samples finished at once
 
 constexpr double sine(double x) {
   while (x > kPi) x -= 2 * kPi;
@@ -76,20 +79,62 @@ constexpr StepTables makeStepTables() {
 
 alignas(16) constexpr StepTables kStepTables = makeStepTables();
 
-// Moves the pending samples to the front of the buffer once most of it is used. Only the
-// slots steps have touched hold anything, so only those are moved and cleared.
+// Moves the pending samples to the front of the buffer once most of it is used. The samples
+// handed out were cleared as they were read, so only the slots the move leaves behind need
+// clearing: those past both the moved samples and the handed-out ones.
 void compact(Synth& synth) {
   const int64_t used = synth.emitted - synth.bufferStart;
   if (used < kCapacity / 2) return;
   const int64_t dirty = synth.written - synth.bufferStart;
   const int64_t live = dirty > used ? dirty - used : 0;
-  const uint32_t cleared = static_cast<uint32_t>(dirty - live);
+  const int64_t stale = live > used ? live : used;
+  const uint32_t cleared = static_cast<uint32_t>(dirty > stale ? dirty - stale : 0);
   moveBytes(synth.residual, synth.residual + used, static_cast<uint32_t>(live) * sizeof(float));
   moveBytes(synth.stepAt, synth.stepAt + used, static_cast<uint32_t>(live) * sizeof(int32_t));
-  fillBytes(synth.residual + live, 0, cleared * sizeof(float));
-  fillBytes(synth.stepAt + live, 0, cleared * sizeof(int32_t));
+  fillBytes(synth.residual + stale, 0, cleared * sizeof(float));
+  fillBytes(synth.stepAt + stale, 0, cleared * sizeof(int32_t));
   synth.bufferStart = synth.emitted;
   synth.written = synth.bufferStart + live;
+}
+
+// Clamps four samples to 16 bits and makes each a frame with the sample on both sides.
+IntLanes toFrames(Lanes samples) {
+  const Lanes top = {32767.0f, 32767.0f, 32767.0f, 32767.0f};
+  const Lanes bottom = {-32768.0f, -32768.0f, -32768.0f, -32768.0f};
+  const Lanes clamped = __builtin_ia32_maxps(__builtin_ia32_minps(samples, top), bottom);
+  const IntLanes whole = __builtin_convertvector(clamped, IntLanes);
+  return (whole & 0xFFFF) | (whole << 16);
+}
+
+// One block of finished samples: the filter runs sample by sample (its recursion sets the
+// pace, and the running sum of the ideal steps and the input go alongside it); the frames
+// are made in the vector unit. The slots read are cleared for the steps to come.
+void takeBlock(Synth& synth, int32_t* steps, float* residual, float unitsToSample, uint32_t* frames,
+               int32_t length) {
+  int32_t level = synth.level;
+  float in = synth.highPassIn;
+  float out = synth.highPassOut;
+  alignas(16) float filtered[kTakeBlock];
+#pragma GCC unroll 4
+  for (int32_t i = 0; i < length; ++i) {
+    level += steps[i];
+    const float x = (static_cast<float>(level) + residual[i]) * unitsToSample;
+    out = x - in + kHighPassPole * out;
+    in = x;
+    filtered[i] = out;
+  }
+  synth.level = level;
+  synth.highPassIn = in;
+  synth.highPassOut = out;
+  for (int32_t i = length; i % kGroup != 0; ++i) filtered[i] = 0.0f;
+  for (int32_t i = 0; i < length; i += kGroup) {
+    Lanes samples;
+    copyBytes(&samples, filtered + i, sizeof samples);
+    const IntLanes both = toFrames(samples);
+    copyBytes(frames + i, &both, sizeof both);
+  }
+  fillBytes(steps, 0, static_cast<uint32_t>(length) * sizeof steps[0]);
+  fillBytes(residual, 0, static_cast<uint32_t>(length) * sizeof residual[0]);
 }
 
 }  // namespace
@@ -107,8 +152,8 @@ void addStep(Synth& synth, int64_t sample, int32_t fraction, int32_t delta) {
   const Lanes scales = {scale, scale, scale, scale};
   // Adding the zeros around the kernel leaves those samples as they were.
   const int32_t offset = static_cast<int32_t>(index & (kGroup - 1));
-  const float* table = kStepTables.rows[fraction] + kGroup - offset;
-  float* out = synth.residual + (index - offset);
+  const float* table = kStepTables.rows[fraction] + (kGroup - offset);
+  float* out = static_cast<float*>(__builtin_assume_aligned(synth.residual + (index - offset), 16));
 #pragma GCC unroll 16
   for (int32_t k = 0; k < kWidth + kGroup; k += kGroup) {
     Lanes sum;
@@ -127,36 +172,12 @@ int32_t takeSamples(Synth& synth, int64_t completeBefore, float unitsToSample, i
   const int64_t ready = completeBefore - kHalfWidth - synth.emitted;
   const int32_t n = ready < count ? (ready > 0 ? static_cast<int32_t>(ready) : 0) : count;
   const int64_t index = synth.emitted - synth.bufferStart;
-  float in = synth.highPassIn;
-  float out = synth.highPassOut;
-  int32_t level = synth.level;
-  const int32_t* steps = synth.stepAt + index;
-  const float* residual = synth.residual + index;
-  // The filter runs sample by sample; the conversion to 16-bit frames, in a second pass over a
-  // block, is left to the vector unit.
-  constexpr int32_t kBlock = 256;
-  float filtered[kBlock];
-  for (int32_t start = 0; start < n; start += kBlock) {
-    const int32_t length = n - start < kBlock ? n - start : kBlock;
-    for (int32_t i = 0; i < length; ++i) {
-      level += steps[start + i];
-      const float x = (static_cast<float>(level) + residual[start + i]) * unitsToSample;
-      out = x - in + kHighPassPole * out;
-      in = x;
-      filtered[i] = out;
-    }
-    uint32_t both[kBlock]; // the same sample on both sides
-    for (int32_t i = 0; i < length; ++i) {
-      const float value = filtered[i];
-      const float clamped = value > 32767.0f ? 32767.0f : (value < -32768.0f ? -32768.0f : value);
-      const uint32_t sample = static_cast<uint16_t>(static_cast<int16_t>(clamped));
-      both[i] = sample | (sample << 16);
-    }
+  uint32_t both[kTakeBlock];
+  for (int32_t start = 0; start < n; start += kTakeBlock) {
+    const int32_t length = n - start < kTakeBlock ? n - start : kTakeBlock;
+    takeBlock(synth, synth.stepAt + index + start, synth.residual + index + start, unitsToSample, both, length);
     copyBytes(frames + 2 * start, both, static_cast<uint32_t>(length) * sizeof both[0]);
   }
-  synth.level = level;
-  synth.highPassIn = in;
-  synth.highPassOut = out;
   synth.emitted += n;
   compact(synth);
   return n;

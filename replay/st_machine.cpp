@@ -208,15 +208,21 @@ uint8_t readIo8(Machine& m, uint32_t address) {
   return 0xFF;
 }
 
+// The sound chip answers at the even addresses of its range, every four bytes: the first
+// selects a register, the second writes it.
+void writeSoundChip(Machine& m, uint32_t address, uint8_t value) {
+  if (address & 1) return;
+  if (address & 2) {
+    catchUpChip(m); // the sound so far was made with the register's old value
+    ym::writeSelected(m.chip, value);
+  } else {
+    ym::selectRegister(m.chip, value);
+  }
+}
+
 void writeIo8(Machine& m, uint32_t address, uint8_t value) {
   if (isSoundChip(address)) {
-    if (address & 1) return;
-    if (address & 2) {
-      catchUpChip(m); // the sound so far was made with the register's old value
-      ym::writeSelected(m.chip, value);
-    } else {
-      ym::selectRegister(m.chip, value);
-    }
+    writeSoundChip(m, address, value);
     return;
   }
   if (isMfp(address)) {
@@ -283,6 +289,10 @@ void busWrite16(void* context, uint32_t address, uint16_t value) {
   }
   if (address == kHostPort) {
     answerHostPort(m, value);
+    return;
+  }
+  if (isSoundChip(address)) { // a word at an even address: its odd byte goes nowhere
+    writeSoundChip(m, address, static_cast<uint8_t>(value >> 8));
     return;
   }
   writeIo8(m, address, static_cast<uint8_t>(value >> 8));

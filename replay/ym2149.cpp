@@ -1,5 +1,7 @@
 // The YM2149: generators advanced from event to event (an edge of a tone, a shift of the
-// noise register, a step of the envelope), the mixer and levels, the register file.
+// noise register, a step of the envelope), the mixer and levels, the register file. Each
+// generator keeps the time of its next event from one run to the next, and a register write
+// updates only what depends on that register.
 #include "replay/ym2149.h"
 
 #include "replay/freestanding.h"
@@ -17,10 +19,10 @@ namespace {
 constexpr uint8_t kRegisterMasks[16] = {0xFF, 0x0F, 0xFF, 0x0F, 0xFF, 0x0F, 0x1F, 0xFF,
                                         0x1F, 0x1F, 0x1F, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF};
 constexpr uint64_t kNever = ~0ull;
-// The generators stepped by runUntil: three tones, the noise and the envelope.
-constexpr int32_t kGenerators = 5;
-constexpr int32_t kNoise = 3;
+constexpr int32_t kNoise = 3;    // generator numbers after the three tones
 constexpr int32_t kEnvelope = 4;
+constexpr uint32_t kNoiseBit = 1u << kNoise;
+constexpr uint32_t kEnvelopeBit = 1u << kEnvelope;
 constexpr uint32_t kNoiseBatch = 14; // noise shifts taken at once (the register is 17 bits)
 constexpr uint64_t kDigiWindow = kTickRate / 50; // a level written this recently still sounds
 constexpr float kUnitsToSample = 1.0f;
@@ -28,6 +30,9 @@ constexpr float kUnitsToSample = 1.0f;
 // (84 dB down and more): what is heard is its mean, half the level, and its edges (up to
 // 250 000 a second, as when samples play through enabled tones of period 0) are not stepped.
 constexpr uint32_t kInaudibleTonePeriod = 5;
+// Output positions in 1/kPhases samples per chip tick, as a fraction in lowest terms.
+constexpr uint64_t kPhasesPerTick[2] = {14112, 625};
+static_assert(kPhasesPerTick[0] * kTickRate == kPhasesPerTick[1] * blep::kSampleRate * blep::kPhases);
 
 // Envelope segments: what the 32 steps of a segment do.
 enum Segment : uint8_t { kUp, kDown, kHoldLow, kHoldHigh };
@@ -75,6 +80,12 @@ void updateEnvelopeLevel(Chip& chip) {
   }
 }
 
+// After the first ramp, segments 1 and 2 follow in turn.
+void enterNextSegment(Chip& chip) {
+  chip.envelopeStep = 0;
+  chip.envelopeSegment = chip.envelopeSegment == 2 ? 1 : chip.envelopeSegment + 1;
+}
+
 // Advances the envelope by `steps` steps.
 void stepEnvelope(Chip& chip, uint64_t steps) {
   while (steps > 0 && !envelopeHolding(chip)) {
@@ -85,9 +96,14 @@ void stepEnvelope(Chip& chip, uint64_t steps) {
       break;
     }
     steps -= room;
-    chip.envelopeStep = 0;
-    chip.envelopeSegment = chip.envelopeSegment == 2 ? 1 : chip.envelopeSegment + 1;
+    enterNextSegment(chip);
   }
+  updateEnvelopeLevel(chip);
+}
+
+// Advances a running envelope by one step.
+void stepEnvelopeOnce(Chip& chip) {
+  if (++chip.envelopeStep == 32) enterNextSegment(chip);
   updateEnvelopeLevel(chip);
 }
 
@@ -100,21 +116,75 @@ void shiftNoise(Chip& chip, uint32_t shifts) {
   chip.noiseHigh = static_cast<uint8_t>(chip.noiseShift & 1);
 }
 
-// Advances a counter that fires every `period` ticks by `ticks`; returns how often it fired.
-uint64_t advanceCounter(uint32_t& count, uint32_t period, uint64_t ticks) {
-  if (count >= period) count = period - 1; // the period shrank below the count: fire next tick
-  const uint64_t total = count + ticks;
-  if (total < period) {
-    count = static_cast<uint32_t>(total);
-    return 0;
-  }
-  const uint64_t rest = total - period;
-  count = static_cast<uint32_t>(rest % period);
-  return 1 + rest / period;
-}
-
 uint32_t ticksToFire(uint32_t count, uint32_t period) {
   return count >= period ? 1 : period - count;
+}
+
+// Moves an event that recurs every `period` ticks past `tick`; returns how often it fell due.
+uint64_t passEvents(uint64_t& next, uint32_t period, uint64_t tick) {
+  if (next > tick) return 0;
+  const uint64_t late = tick - next;
+  uint64_t due = 1 + late;
+  // A narrow division where the span allows: several times faster than a wide one.
+  if (period != 1) due = 1 + (late <= 0xFFFFFFFFu ? static_cast<uint32_t>(late) / period : late / period);
+  next += due * period;
+  return due;
+}
+
+// Brings quiet generator `g` (one whose events change nothing heard) up to the current
+// time. Its events are counted only when that matters: before its period changes and when
+// it may turn live. The noise register shifts only while heard; a holding envelope has no
+// next event, only a shape write starts it again.
+void catchUpQuiet(Chip& chip, int32_t g) {
+  const uint64_t due = passEvents(chip.nextEvents[g], chip.periods[g], chip.tick);
+  if (due == 0) return;
+  if (g < kVoices) chip.toneHigh[g] = static_cast<uint8_t>(chip.toneHigh[g] ^ (due & 1));
+  if (g != kEnvelope) return;
+  stepEnvelope(chip, due);
+  if (envelopeHolding(chip)) chip.nextEvents[kEnvelope] = kNever;
+}
+
+// Makes `tick` generator `g`'s next event.
+void scheduleEvent(Chip& chip, int32_t g, uint64_t tick) {
+  chip.nextEvents[g] = tick;
+  if (tick < chip.nextEvent) chip.nextEvent = tick;
+}
+
+uint64_t earliestLiveEvent(const Chip& chip) {
+  uint64_t earliest = kNever;
+  for (int32_t g = 0; g < kGenerators; ++g) {
+    if ((chip.live & (1u << g)) && chip.nextEvents[g] < earliest) earliest = chip.nextEvents[g];
+  }
+  return earliest;
+}
+
+// Ticks since generator `g`'s last event.
+uint32_t countNow(const Chip& chip, int32_t g) {
+  if (chip.countsKept & (1u << g)) return chip.counts[g];
+  if (chip.nextEvents[g] == kNever) return 0; // a holding envelope: it restarts from 0
+  return chip.periods[g] - static_cast<uint32_t>(chip.nextEvents[g] - chip.tick);
+}
+
+// Gives generator `g` a new period from now on. It keeps the ticks since its last event
+// until the chip runs on, so that several writes at one tick (the two bytes of a period)
+// all count from the same event; a count the new period has passed fires on the next tick.
+void changePeriod(Chip& chip, int32_t g, uint32_t period) {
+  if (!(chip.live & (1u << g))) catchUpQuiet(chip, g);
+  const uint32_t count = countNow(chip, g);
+  chip.counts[g] = count;
+  chip.countsKept = static_cast<uint8_t>(chip.countsKept | (1u << g));
+  chip.periods[g] = period;
+  if (chip.nextEvents[g] != kNever) scheduleEvent(chip, g, chip.tick + ticksToFire(count, period));
+}
+
+// A shape write: the envelope starts its first ramp (which never holds), counting afresh.
+void restartEnvelope(Chip& chip) {
+  chip.envelopeSegment = 0;
+  chip.envelopeStep = 0;
+  updateEnvelopeLevel(chip);
+  chip.counts[kEnvelope] = 0;
+  chip.countsKept = static_cast<uint8_t>(chip.countsKept | kEnvelopeBit);
+  scheduleEvent(chip, kEnvelope, chip.tick + chip.periods[kEnvelope]);
 }
 
 bool toneEnabled(const Chip& chip, int32_t voice) {
@@ -129,25 +199,60 @@ bool voiceAudible(const Chip& chip, int32_t voice) {
   return (chip.registers[8 + voice] & 0x1F) != 0;
 }
 
-VoiceSetup voiceSetup(const Chip& chip) {
-  VoiceSetup setup;
-  for (int32_t voice = 0; voice < kVoices; ++voice) {
-    setup.toneOff[voice] = !toneEnabled(chip, voice);
-    setup.toneInaudible[voice] = toneEnabled(chip, voice) && tonePeriod(chip, voice) <= kInaudibleTonePeriod;
-    setup.noiseOff[voice] = !noiseEnabled(chip, voice);
-    setup.followsEnvelope[voice] = (chip.registers[8 + voice] & 0x10) != 0;
-    setup.fixedLevel[voice] = levelCurve[2 * (chip.registers[8 + voice] & 0x0F) + 1];
+// What voice `voice`'s level register makes of it.
+void setUpVoiceLevel(Chip& chip, int32_t voice) {
+  VoiceSetup& setup = chip.setup;
+  setup.followsEnvelope[voice] = (chip.registers[8 + voice] & 0x10) != 0;
+  setup.fixedLevel[voice] = levelCurve[2 * (chip.registers[8 + voice] & 0x0F) + 1];
+}
+
+// What voice `voice`'s mixer bits and tone period make of it.
+void setUpVoiceGains(Chip& chip, int32_t voice) {
+  VoiceSetup& setup = chip.setup;
+  setup.toneOff[voice] = !toneEnabled(chip, voice);
+  setup.toneInaudible[voice] = toneEnabled(chip, voice) && chip.periods[voice] <= kInaudibleTonePeriod;
+  setup.noiseOff[voice] = !noiseEnabled(chip, voice);
+  for (uint32_t bits = 0; bits < 4; ++bits) {
+    const uint32_t tone = setup.toneInaudible[voice] ? 1 : 2 * ((bits & 1) | setup.toneOff[voice]);
+    const uint32_t noise = (bits >> 1) | setup.noiseOff[voice];
+    setup.gains[voice][bits] = static_cast<uint8_t>(tone * noise);
   }
-  return setup;
+}
+
+// The generators whose events change the output: audible tones, the noise while an audible
+// voice takes it, the envelope while a voice follows it and it moves.
+uint8_t liveGenerators(const Chip& chip) {
+  const VoiceSetup& setup = chip.setup;
+  uint32_t live = 0;
+  for (int32_t voice = 0; voice < kVoices; ++voice) {
+    if (!voiceAudible(chip, voice)) continue; // a voice that follows the envelope is audible
+    if (!setup.toneOff[voice] && !setup.toneInaudible[voice]) live |= 1u << voice;
+    if (!setup.noiseOff[voice]) live |= kNoiseBit;
+    if (setup.followsEnvelope[voice]) live |= kEnvelopeBit;
+  }
+  if (envelopeHolding(chip)) live &= ~kEnvelopeBit;
+  return static_cast<uint8_t>(live);
+}
+
+// Works out which generators are live after a register change. Those turning live are
+// brought up to date; an envelope may turn out to have come to hold meanwhile.
+void updateLive(Chip& chip) {
+  uint32_t live = liveGenerators(chip);
+  for (uint32_t waking = live & ~chip.live; waking != 0; waking &= waking - 1) {
+    catchUpQuiet(chip, __builtin_ctz(waking));
+  }
+  if (envelopeHolding(chip)) live &= ~kEnvelopeBit;
+  chip.live = static_cast<uint8_t>(live);
+  chip.nextEvent = earliestLiveEvent(chip);
 }
 
 int32_t mixedOutput(const Chip& chip, const VoiceSetup& setup) {
+  const int32_t envelope = levelCurve[chip.envelopeLevel];
+  const uint32_t noise = 2u * chip.noiseHigh;
   int32_t halves = 0;
   for (int32_t voice = 0; voice < kVoices; ++voice) {
-    const int32_t tone = setup.toneInaudible[voice] ? 1 : 2 * (chip.toneHigh[voice] | setup.toneOff[voice]);
-    const int32_t noise = chip.noiseHigh | setup.noiseOff[voice];
-    const int32_t level = setup.followsEnvelope[voice] ? levelCurve[chip.envelopeLevel] : setup.fixedLevel[voice];
-    halves += tone * noise * level;
+    const int32_t level = setup.followsEnvelope[voice] ? envelope : setup.fixedLevel[voice];
+    halves += setup.gains[voice][chip.toneHigh[voice] | noise] * level;
   }
   return halves / 2;
 }
@@ -155,11 +260,10 @@ int32_t mixedOutput(const Chip& chip, const VoiceSetup& setup) {
 // Makes `output` the mixed output from chip tick `tick` on, as a band-limited step.
 void changeOutput(Chip& chip, uint64_t tick, int32_t output) {
   if (output == chip.output) return;
-  const uint64_t position = tick * blep::kSampleRate;
-  const uint64_t sample = position / kTickRate;
-  const uint64_t fraction = (position % kTickRate) * blep::kPhases / kTickRate;
-  blep::addStep(chip.synth, static_cast<int64_t>(sample), static_cast<int32_t>(fraction),
-                output - chip.output);
+  // The position in 1/kPhases samples: the sample above the phase bits, one division.
+  const uint64_t position = tick * kPhasesPerTick[0] / kPhasesPerTick[1];
+  blep::addStep(chip.synth, static_cast<int64_t>(position / blep::kPhases),
+                static_cast<int32_t>(position % blep::kPhases), output - chip.output);
   chip.output = output;
 }
 
@@ -181,8 +285,11 @@ void runNoise(Chip& chip, const VoiceSetup& setup, uint64_t& next, uint32_t peri
   const int32_t low = mixedOutput(chip, setup);
   chip.noiseHigh = saved;
   while (next <= until) {
-    const uint64_t due = (until - next) / period + 1;
-    const uint32_t shifts = due < kNoiseBatch ? static_cast<uint32_t>(due) : kNoiseBatch;
+    // A full batch is due unless the span is short; then a narrow division counts the shifts.
+    const uint64_t span = until - next;
+    const uint32_t shifts = span >= (kNoiseBatch - 1) * uint64_t{period}
+                                ? kNoiseBatch
+                                : static_cast<uint32_t>(span) / period + 1;
     // Bit k: the output bit after k shifts (bit 0 the one sounding now).
     const uint32_t outputs = (chip.noiseShift & ~1u) | chip.noiseHigh;
     uint32_t flips = (outputs ^ (outputs >> 1)) & ((1u << shifts) - 1);
@@ -195,18 +302,70 @@ void runNoise(Chip& chip, const VoiceSetup& setup, uint64_t& next, uint32_t peri
   }
 }
 
-bool noiseMatters(const Chip& chip) {
-  for (int32_t voice = 0; voice < kVoices; ++voice) {
-    if (noiseEnabled(chip, voice) && voiceAudible(chip, voice)) return true;
+// Steps the live generators from event to event up to chip time `tick`, adding each change
+// of the output. Registers do not change in between. Kept out of line, so that a catch-up
+// with no event due costs a comparison.
+[[gnu::noinline]] void runLive(Chip& chip, uint64_t tick) {
+  const VoiceSetup& setup = chip.setup;
+  const uint32_t live = chip.live;
+  const uint32_t* periods = chip.periods;
+  uint64_t next[kGenerators];
+  for (int32_t g = 0; g < kGenerators; ++g) next[g] = live & (1u << g) ? chip.nextEvents[g] : kNever;
+  for (;;) {
+    uint64_t now = next[kEnvelope];
+    for (int32_t voice = 0; voice < kVoices; ++voice) now = next[voice] < now ? next[voice] : now;
+    // The noise, often the busiest generator, runs on its own up to the next other event.
+    if (live & kNoiseBit) runNoise(chip, setup, next[kNoise], periods[kNoise], now < tick ? now : tick);
+    if (now > tick) break;
+    chip.tick = now;
+    for (int32_t voice = 0; voice < kVoices; ++voice) {
+      if (next[voice] != now) continue;
+      chip.toneHigh[voice] ^= 1;
+      next[voice] = now + periods[voice];
+    }
+    if (next[kEnvelope] == now) {
+      stepEnvelopeOnce(chip);
+      next[kEnvelope] = envelopeHolding(chip) ? kNever : now + periods[kEnvelope];
+    }
+    emitOutput(chip, setup);
   }
-  return false;
+  for (int32_t g = 0; g < kGenerators; ++g) {
+    if (live & (1u << g)) chip.nextEvents[g] = next[g];
+  }
+  if (chip.nextEvents[kEnvelope] == kNever) chip.live = static_cast<uint8_t>(chip.live & ~kEnvelopeBit);
+  chip.nextEvent = earliestLiveEvent(chip);
+  chip.tick = tick;
 }
 
-bool envelopeMatters(const Chip& chip) {
-  for (int32_t voice = 0; voice < kVoices; ++voice) {
-    if (chip.registers[8 + voice] & 0x10) return true;
+// Sets register `index` to a new value `masked` and updates what depends on it. Kept out
+// of line, so that writing a register's own value again costs a comparison.
+[[gnu::noinline]] void changeRegister(Chip& chip, uint32_t index, uint8_t masked) {
+  const uint8_t before = chip.registers[index];
+  chip.registers[index] = masked;
+  switch (index) {
+    case 0: case 1: case 2: case 3: case 4: case 5: {
+      const int32_t voice = static_cast<int32_t>(index / 2);
+      changePeriod(chip, voice, tonePeriod(chip, voice));
+      setUpVoiceGains(chip, voice); // a tone can turn inaudible
+      break;
+    }
+    case 6: changePeriod(chip, kNoise, noisePeriod(chip)); return;
+    case 7:
+      for (int32_t voice = 0; voice < kVoices; ++voice) setUpVoiceGains(chip, voice);
+      break;
+    case 8: case 9: case 10:
+      setUpVoiceLevel(chip, static_cast<int32_t>(index - 8));
+      if (((before ^ masked) & 0x10) == 0 && (before == 0) == (masked == 0)) {
+        emitOutput(chip, chip.setup); // the same generators are heard: only a level changed
+        return;
+      }
+      break;
+    case 11: case 12: changePeriod(chip, kEnvelope, envelopePeriod(chip)); return;
+    case 13: restartEnvelope(chip); break;
+    default: return; // the I/O ports
   }
-  return false;
+  updateLive(chip);
+  emitOutput(chip, chip.setup);
 }
 
 }  // namespace
@@ -216,71 +375,26 @@ void initChip(Chip& chip) {
   chip.noiseShift = 1;
   blep::initSynth(chip.synth);
   updateEnvelopeLevel(chip);
-  chip.setup = voiceSetup(chip);
+  for (int32_t voice = 0; voice < kVoices; ++voice) chip.periods[voice] = tonePeriod(chip, voice);
+  chip.periods[kNoise] = noisePeriod(chip);
+  chip.periods[kEnvelope] = envelopePeriod(chip);
+  for (int32_t g = 0; g < kGenerators; ++g) chip.nextEvents[g] = chip.periods[g];
+  for (int32_t voice = 0; voice < kVoices; ++voice) {
+    setUpVoiceLevel(chip, voice);
+    setUpVoiceGains(chip, voice);
+  }
+  updateLive(chip);
   chip.output = mixedOutput(chip, chip.setup);
 }
 
 void runUntil(Chip& chip, uint64_t tick) {
   if (tick <= chip.tick) return;
-  // Generators that can change the output are stepped from event to event, each by the
-  // time of its next event; the others are brought up to date once at the end.
-  // Registers do not change in between.
-  const uint64_t begin = chip.tick;
-  const VoiceSetup& setup = chip.setup;
-  uint32_t periods[kGenerators];
-  uint32_t* counts[kGenerators] = {&chip.toneCount[0], &chip.toneCount[1], &chip.toneCount[2], &chip.noiseCount,
-                                   &chip.envelopeCount};
-  bool live[kGenerators];
-  uint64_t next[kGenerators];
-  for (int32_t voice = 0; voice < kVoices; ++voice) {
-    periods[voice] = tonePeriod(chip, voice);
-    live[voice] = toneEnabled(chip, voice) && voiceAudible(chip, voice) && !setup.toneInaudible[voice];
+  chip.countsKept = 0;
+  if (tick < chip.nextEvent) {
+    chip.tick = tick; // nothing heard changes till then
+    return;
   }
-  periods[kNoise] = noisePeriod(chip);
-  periods[kEnvelope] = envelopePeriod(chip);
-  live[kNoise] = noiseMatters(chip);
-  const bool envelopeFollowed = envelopeMatters(chip);
-  live[kEnvelope] = envelopeFollowed && !envelopeHolding(chip);
-  for (int32_t g = 0; g < kGenerators; ++g) {
-    next[g] = live[g] ? begin + ticksToFire(*counts[g], periods[g]) : kNever;
-  }
-
-  for (;;) {
-    uint64_t now = kNever;
-    for (int32_t g = 0; g < kGenerators; ++g) {
-      if (g != kNoise) now = next[g] < now ? next[g] : now;
-    }
-    // The noise, often the busiest generator, runs on its own up to the next other event.
-    if (live[kNoise]) runNoise(chip, setup, next[kNoise], periods[kNoise], now < tick ? now : tick);
-    if (now > tick) break;
-    chip.tick = now;
-    bool changed = false;
-    for (int32_t voice = 0; voice < kVoices; ++voice) {
-      if (next[voice] != now) continue;
-      chip.toneHigh[voice] ^= 1;
-      next[voice] = now + periods[voice];
-      changed = true;
-    }
-    if (next[kEnvelope] == now) {
-      stepEnvelope(chip, 1);
-      next[kEnvelope] = envelopeHolding(chip) ? kNever : now + periods[kEnvelope];
-      changed = true;
-    }
-    if (changed) emitOutput(chip, setup);
-  }
-  chip.tick = tick;
-
-  // Counters: the live ones from their next event, the others advanced in one go.
-  const uint64_t elapsed = tick - begin;
-  for (int32_t g = 0; g < kGenerators; ++g) {
-    if (live[g]) {
-      if (next[g] != kNever) *counts[g] = periods[g] - static_cast<uint32_t>(next[g] - tick);
-      continue;
-    }
-    const uint64_t fired = advanceCounter(*counts[g], periods[g], elapsed);
-    if (g < kVoices) chip.toneHigh[g] = static_cast<uint8_t>(chip.toneHigh[g] ^ (fired & 1));
-    if (g == kEnvelope && envelopeFollowed == false && fired) stepEnvelope(chip, fired);
-  }
+  runLive(chip, tick);
 }
 
 void selectRegister(Chip& chip, uint8_t value) {
@@ -297,16 +411,17 @@ void writeSelected(Chip& chip, uint8_t value) {
 
 void setRegister(Chip& chip, uint32_t index, uint8_t value) {
   if (index >= 16) return;
-  chip.registers[index] = value & kRegisterMasks[index];
-  if (index == 13) {
-    chip.envelopeSegment = 0;
-    chip.envelopeStep = 0;
-    chip.envelopeCount = 0;
-    updateEnvelopeLevel(chip);
-  }
+  const uint8_t masked = value & kRegisterMasks[index];
   if (index >= 8 && index <= 10) chip.lastLevelWrite[index - 8] = chip.tick;
-  if (index <= 10) chip.setup = voiceSetup(chip); // tone periods, mixer and levels
-  if (index <= 10 || index == 13) emitOutput(chip, chip.setup);
+  if (masked == chip.registers[index] && index != 13) return; // the same value changes nothing
+  changeRegister(chip, index, masked);
+}
+
+bool toneIsHigh(const Chip& chip, int32_t voice) {
+  if (voice < 0 || voice >= kVoices) return false;
+  uint64_t next = chip.nextEvents[voice]; // a quiet tone's edges since it was last counted
+  const uint64_t due = passEvents(next, chip.periods[voice], chip.tick);
+  return ((chip.toneHigh[voice] ^ due) & 1) != 0;
 }
 
 int32_t voiceLevel(const Chip& chip, int32_t voice) {

@@ -24,21 +24,28 @@ struct VoiceSetup {
   uint8_t toneInaudible[kVoices]; // on, but so high that only its mean is heard
   uint8_t noiseOff[kVoices];
   uint8_t followsEnvelope[kVoices];
+  uint8_t gains[kVoices][4];      // tone times noise factor, by tone bit + 2 * noise bit
   int32_t fixedLevel[kVoices];
 };
+
+// The generators, each stepped from event to event: three tones, the noise, the envelope.
+constexpr int32_t kGenerators = 5;
 
 struct Chip {
   uint8_t registers[16];
   uint8_t selected;
-  uint8_t toneHigh[kVoices];
+  uint8_t toneHigh[kVoices];  // as of each tone's last edge counted (toneIsHigh: now)
   uint8_t noiseHigh;
   uint8_t envelopeSegment;   // 0 the first ramp, then 1 and 2 in turn
   uint8_t envelopeStep;      // 0 to 31 within the segment
   uint8_t envelopeLevel;     // 0 to 31
-  uint32_t toneCount[kVoices]; // ticks since the last edge
-  uint32_t noiseCount;
+  uint8_t live;              // a bit per generator whose events change the output (not quiet)
+  uint8_t countsKept;        // a bit per generator whose period changed at the current tick
+  uint32_t periods[kGenerators];    // ticks between events
+  uint32_t counts[kGenerators];     // ticks since the last event, while kept
+  uint64_t nextEvents[kGenerators]; // chip time of each one's next event; a quiet one's may be past
+  uint64_t nextEvent;        // no later than the earliest live one: till then only time moves on
   uint32_t noiseShift;       // the 17-bit shift register
-  uint32_t envelopeCount;
   uint64_t tick;             // chip time
   uint64_t lastLevelWrite[kVoices];
   VoiceSetup setup;          // follows the registers
@@ -59,6 +66,8 @@ void writeSelected(Chip& chip, uint8_t value);
 // Sets register 0-15 at the current chip time (unused bits dropped).
 void setRegister(Chip& chip, uint32_t index, uint8_t value);
 
+// Whether tone 0-2 is in its high half now.
+bool toneIsHigh(const Chip& chip, int32_t voice);
 // What voice 0-2 sounds like now, 0 (silent) to 15.
 int32_t voiceLevel(const Chip& chip, int32_t voice);
 // Sample number whose band-limited window the chip has completed at `tick`.

@@ -51,15 +51,51 @@ TEST(Ym2149, TonePeriodGivesEdgesEveryPeriodTicks) {
     auto chip = makeChip();
     playTone(*chip, c.period);
     int edges = 0;
-    uint8_t last = chip->toneHigh[0];
+    bool last = ym::toneIsHigh(*chip, 0);
     const uint64_t ticks = 40000;
     for (uint64_t t = 1; t <= ticks; ++t) {
       ym::runUntil(*chip, t);
-      edges += chip->toneHigh[0] != last;
-      last = chip->toneHigh[0];
+      edges += ym::toneIsHigh(*chip, 0) != last;
+      last = ym::toneIsHigh(*chip, 0);
       ym::takeSamples(*chip, nullptr, 0);
     }
     EXPECT_EQ(edges, int(ticks / c.ticksPerEdge)) << "period " << c.period;
+  }
+}
+
+TEST(Ym2149, ToneKeepsItsPhaseWhileItIsNotHeard) {
+  // Silenced for a while in each way a voice can be, the tone comes back on the edges it
+  // would have had: its edges fall every period from the start.
+  struct Case { uint32_t index; uint8_t silent; uint8_t heard; };
+  const Case cases[] = {{8, 0, 15}, {7, 0x3F, 0x3E}, {7, 0x36, 0x3E}};
+  for (const Case& c : cases) {
+    auto chip = makeChip();
+    playTone(*chip, 100);
+    for (uint64_t t = 1; t <= 3000; ++t) {
+      ym::runUntil(*chip, t);
+      if (t == 1000 || t == 1750) ym::setRegister(*chip, c.index, c.silent);
+      if (t == 1234 || t == 2000) ym::setRegister(*chip, c.index, c.heard);
+      ASSERT_EQ(ym::toneIsHigh(*chip, 0), (t / 100) % 2 == 1) << "register " << c.index << " tick " << t;
+      ym::takeSamples(*chip, nullptr, 0);
+    }
+  }
+}
+
+TEST(Ym2149, NewPeriodCountsFromTheLastEdgeThoughWrittenInTwoHalves) {
+  // Period 0xF00 from tick 0: the last edge before tick 4000 is at 3840. The high byte
+  // written first makes the period 1 for a moment; the new period still counts from 3840,
+  // or fires at once when that much has passed already.
+  struct Case { uint8_t low; uint64_t edge; };
+  for (const Case c : {Case{0xC8, 3840 + 0xC8}, Case{0x64, 4001}}) {
+    auto chip = makeChip();
+    playTone(*chip, 0xF00);
+    ym::runUntil(*chip, 4000);
+    const bool before = ym::toneIsHigh(*chip, 0);
+    ym::setRegister(*chip, 1, 0);
+    ym::setRegister(*chip, 0, c.low);
+    uint64_t t = 4000;
+    while (ym::toneIsHigh(*chip, 0) == before && t < 5000) ym::runUntil(*chip, ++t);
+    EXPECT_EQ(t, c.edge) << "low byte " << int(c.low);
   }
 }
 
@@ -176,6 +212,22 @@ TEST(Ym2149, EnvelopeRestartsOnShapeWriteAndPeriodZeroStillSteps) {
   EXPECT_EQ(chip->envelopeLevel, 5);
 }
 
+TEST(Ym2149, EnvelopeRunsOnWhileNoVoiceFollowsIt) {
+  // Period 3: a step every 3 ticks. A voice that starts following it at tick 100 finds it
+  // where it got to: 33 steps of '/' then '-' hold the top; the saw has wrapped once.
+  struct Case { uint8_t shape; int level; };
+  for (const Case c : {Case{0x0D, 31}, Case{0x0C, 1}}) {
+    auto chip = makeChip();
+    ym::setRegister(*chip, 11, 3);
+    ym::setRegister(*chip, 13, c.shape);
+    ym::runUntil(*chip, 100);
+    ym::setRegister(*chip, 8, 0x10);
+    EXPECT_EQ(chip->envelopeLevel, c.level) << "shape " << int(c.shape);
+    ym::runUntil(*chip, 103);
+    EXPECT_EQ(chip->envelopeLevel, c.shape == 0x0D ? 31 : 2) << "shape " << int(c.shape);
+  }
+}
+
 TEST(Ym2149, FixedLevelsFollowTheMeasuredCurve) {
   const double measured[16] = {0,    .005, .008, .012, .018, .024, .036, .048,
                                .069, .095, .139, .191, .287, .407, .648, 1.0};
@@ -223,6 +275,10 @@ TEST(Ym2149, VoiceLevelsReadZeroForSilence) {
   EXPECT_EQ(ym::voiceLevel(*chip, 1), 15);
   EXPECT_EQ(ym::voiceLevel(*chip, 2), 0);
   ym::setRegister(*chip, 10, 11);   // written just now: a sample being played
+  EXPECT_EQ(ym::voiceLevel(*chip, 2), 11);
+  ym::runUntil(*chip, ym::kTickRate / 5);
+  EXPECT_EQ(ym::voiceLevel(*chip, 2), 0);
+  ym::setRegister(*chip, 10, 11);   // the same value again: still a sample being played
   EXPECT_EQ(ym::voiceLevel(*chip, 2), 11);
   ym::setRegister(*chip, 8, 0);
   EXPECT_EQ(ym::voiceLevel(*chip, 0), 0);
