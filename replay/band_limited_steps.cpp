@@ -11,6 +11,10 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kCutoff = 0.42;          // of the sample rate: 18.5 kHz
 constexpr float kHighPassPole = 0.99715f; // about 20 Hz at 44100 Hz
+// In a silence the high-pass output decays geometrically into the denormal floats and stays
+// there (the pole keeps the smallest one), where each sample costs a hundred cycles. This far
+// below one step of the 16-bit output it is silence; from here a block cannot reach them.
+constexpr float kSilentResidue = 1e-12f;
 
 // Four floats at once: the step's kernel is added four taps per instruction, and four
 // samples are made frames at once.
@@ -125,7 +129,7 @@ void takeBlock(Synth& synth, int32_t* steps, float* residual, float unitsToSampl
   }
   synth.level = level;
   synth.highPassIn = in;
-  synth.highPassOut = out;
+  synth.highPassOut = out < kSilentResidue && out > -kSilentResidue ? 0.0f : out;
   for (int32_t i = length; i % kGroup != 0; ++i) filtered[i] = 0.0f;
   for (int32_t i = 0; i < length; i += kGroup) {
     Lanes samples;

@@ -1,10 +1,12 @@
 // Band-limited steps: the samples handed out do not depend on how they are taken, even
-// though the buffer is compacted at different moments, and steps added far ahead survive.
+// though the buffer is compacted at different moments, and steps added far ahead survive;
+// a silence settles to an exact zero.
 #include "replay/band_limited_steps.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -63,6 +65,21 @@ TEST(BandLimitedSteps, SamplesDoNotDependOnTheChunksTheyAreTakenIn) {
     EXPECT_TRUE(differ.first == frames.end())
         << "chunk " << chunk << ": first difference at frame " << (differ.first - frames.begin()) / 2;
   }
+}
+
+// After a step the DC blocker decays; in the silence that follows it must end at zero, not
+// on the denormal floats, which would cost a hundred cycles a sample for as long as it lasts.
+TEST(BandLimitedSteps, ASilenceSettlesToZeroNotToDenormals) {
+  auto synth = std::make_unique<blep::Synth>();
+  blep::initSynth(*synth);
+  blep::addStep(*synth, blep::kHalfWidth, 0, 10000);
+  std::vector<int16_t> frames(2 * 1000);
+  for (int32_t taken = 0; taken < 10 * 44100; taken += 1000) {
+    blep::takeSamples(*synth, synth->emitted + blep::kHalfWidth + 1000, 1.0f, frames.data(), 1000);
+    EXPECT_NE(std::fpclassify(synth->highPassOut), FP_SUBNORMAL) << "after " << taken << " samples";
+  }
+  EXPECT_EQ(synth->highPassOut, 0.0f);
+  EXPECT_EQ(frames.back(), 0);
 }
 
 }  // namespace
