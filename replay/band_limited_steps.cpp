@@ -195,9 +195,12 @@ void addStep(Synth& synth, int64_t sample, int32_t fraction, int32_t delta) {
 
 int32_t takeSamples(Synth& synth, int64_t completeBefore, float unitsToSample, int16_t* frames,
                     int32_t count) {
-  const int64_t ready = completeBefore - kHalfWidth - synth.emitted;
-  const int32_t n = ready < count ? (ready > 0 ? static_cast<int32_t>(ready) : 0) : count;
   const int64_t index = synth.emitted - synth.bufferStart;
+  // A take ends at the end of the buffer (no step can lie beyond it); the rest comes next time.
+  const int64_t room = kCapacity - index;
+  const int64_t ready = completeBefore - kHalfWidth - synth.emitted;
+  const int64_t wanted = ready < count ? ready : count;
+  const int32_t n = wanted < room ? (wanted > 0 ? static_cast<int32_t>(wanted) : 0) : static_cast<int32_t>(room);
   for (int32_t start = 0; start < n; start += kTakeBlock) {
     const int32_t length = n - start < kTakeBlock ? n - start : kTakeBlock;
     takeBlock(synth, synth.stepAt + index + start, synth.residual + index + start, unitsToSample,

@@ -34,7 +34,8 @@ void initSynth(Synth& synth);
 void addStep(Synth& synth, int64_t sample, int32_t fraction, int32_t delta);
 // Hands out up to `count` stereo frames (mono on both sides) of the samples before
 // `completeBefore` (every step before that position has been added), as 16-bit PCM with
-// `unitsToSample` as the scale from signal units; returns the frames written.
+// `unitsToSample` as the scale from signal units; returns the frames written, which are
+// fewer than asked when the buffer holds fewer (take again for the rest).
 int32_t takeSamples(Synth& synth, int64_t completeBefore, float unitsToSample, int16_t* frames,
                     int32_t count);
 

@@ -1,6 +1,6 @@
 // Band-limited steps: the samples handed out do not depend on how they are taken, even
 // though the buffer is compacted at different moments, and steps added far ahead survive;
-// a silence settles to an exact zero.
+// a take larger than the buffer stops at its end; a silence settles to an exact zero.
 #include "replay/band_limited_steps.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +65,36 @@ TEST(BandLimitedSteps, SamplesDoNotDependOnTheChunksTheyAreTakenIn) {
     EXPECT_TRUE(differ.first == frames.end())
         << "chunk " << chunk << ": first difference at frame " << (differ.first - frames.begin()) / 2;
   }
+}
+
+// Asking for more samples than the buffer holds hands out what it holds and no more; the
+// rest follows in further takes, the same as taken in small chunks.
+TEST(BandLimitedSteps, ATakeLargerThanTheBufferStopsAtItsEnd) {
+  static constexpr int32_t kWanted = 3 * blep::kCapacity;
+  static constexpr int16_t kUntouched = 0x5A5A;
+  auto render = [](int32_t chunk, int32_t* firstTake) {
+    auto synth = std::make_unique<blep::Synth>();
+    blep::initSynth(*synth);
+    blep::addStep(*synth, blep::kHalfWidth + 100, 64, 20000);
+    std::vector<int16_t> frames(2 * kWanted, kUntouched);
+    const int64_t completeBefore = blep::kHalfWidth + kWanted;
+    int32_t done = 0;
+    while (done < kWanted) {
+      const int32_t taken = blep::takeSamples(*synth, completeBefore, 1.0f, frames.data() + 2 * done,
+                                              std::min(chunk, kWanted - done));
+      if (taken == 0) break;
+      if (done == 0 && firstTake != nullptr) *firstTake = taken;
+      done += taken;
+    }
+    EXPECT_EQ(done, kWanted);
+    return frames;
+  };
+  int32_t firstTake = 0;
+  const auto whole = render(kWanted, &firstTake);
+  EXPECT_GT(firstTake, 0);
+  EXPECT_LE(firstTake, blep::kCapacity);
+  EXPECT_EQ(whole, render(1000, nullptr));
+  EXPECT_EQ(std::count(whole.begin(), whole.end(), kUntouched), 0);
 }
 
 // After a step the DC blocker decays; in the silence that follows it must end at zero, not
