@@ -46,6 +46,13 @@ constexpr Segment kShapes[16][3] = {
     {kUp, kUp, kUp},             {kUp, kHoldHigh, kHoldHigh}, {kUp, kDown, kUp},
     {kUp, kHoldLow, kHoldLow}};
 
+// The two values the output can take till the next tone or envelope event: with the noise
+// bit high and low.
+struct NoiseOutputs {
+  int32_t high;
+  int32_t low;
+};
+
 uint32_t tonePeriod(const Chip& chip, int32_t voice) {
   const uint32_t period = chip.registers[2 * voice] | (chip.registers[2 * voice + 1] << 8);
   return period == 0 ? 1 : period;
@@ -63,7 +70,7 @@ uint32_t envelopePeriod(const Chip& chip) {
 }
 
 Segment envelopeSegmentKind(const Chip& chip) {
-  return kShapes[chip.registers[13]][chip.envelopeSegment];
+  return static_cast<Segment>(chip.envelopeKind);
 }
 
 bool envelopeHolding(const Chip& chip) {
@@ -71,19 +78,27 @@ bool envelopeHolding(const Chip& chip) {
   return kind == kHoldLow || kind == kHoldHigh;
 }
 
+// The envelope's level from its step; the voices that follow it follow.
 void updateEnvelopeLevel(Chip& chip) {
-  switch (envelopeSegmentKind(chip)) {
-    case kUp: chip.envelopeLevel = chip.envelopeStep; break;
-    case kDown: chip.envelopeLevel = static_cast<uint8_t>(31 - chip.envelopeStep); break;
-    case kHoldLow: chip.envelopeLevel = 0; break;
-    case kHoldHigh: chip.envelopeLevel = 31; break;
+  // A ramp up counts its step, one down the step's complement; a hold stays at step 0.
+  constexpr uint8_t kLevelXor[4] = {0, 31, 0, 31}; // by Segment
+  chip.envelopeLevel = static_cast<uint8_t>(chip.envelopeStep ^ kLevelXor[chip.envelopeKind]);
+  VoiceSetup& setup = chip.setup;
+  for (int32_t voice = 0; voice < kVoices; ++voice) {
+    if (setup.followsEnvelope[voice]) setup.levels[voice] = levelCurve[chip.envelopeLevel];
   }
+}
+
+// Starts segment `segment` of the current shape at its first step.
+void enterSegment(Chip& chip, uint8_t segment) {
+  chip.envelopeSegment = segment;
+  chip.envelopeStep = 0;
+  chip.envelopeKind = kShapes[chip.registers[13]][segment];
 }
 
 // After the first ramp, segments 1 and 2 follow in turn.
 void enterNextSegment(Chip& chip) {
-  chip.envelopeStep = 0;
-  chip.envelopeSegment = chip.envelopeSegment == 2 ? 1 : chip.envelopeSegment + 1;
+  enterSegment(chip, chip.envelopeSegment == 2 ? 1 : static_cast<uint8_t>(chip.envelopeSegment + 1));
 }
 
 // Advances the envelope by `steps` steps.
@@ -179,8 +194,7 @@ void changePeriod(Chip& chip, int32_t g, uint32_t period) {
 
 // A shape write: the envelope starts its first ramp (which never holds), counting afresh.
 void restartEnvelope(Chip& chip) {
-  chip.envelopeSegment = 0;
-  chip.envelopeStep = 0;
+  enterSegment(chip, 0);
   updateEnvelopeLevel(chip);
   chip.counts[kEnvelope] = 0;
   chip.countsKept = static_cast<uint8_t>(chip.countsKept | kEnvelopeBit);
@@ -203,7 +217,8 @@ bool voiceAudible(const Chip& chip, int32_t voice) {
 void setUpVoiceLevel(Chip& chip, int32_t voice) {
   VoiceSetup& setup = chip.setup;
   setup.followsEnvelope[voice] = (chip.registers[8 + voice] & 0x10) != 0;
-  setup.fixedLevel[voice] = levelCurve[2 * (chip.registers[8 + voice] & 0x0F) + 1];
+  setup.levels[voice] = setup.followsEnvelope[voice] ? levelCurve[chip.envelopeLevel]
+                                                     : levelCurve[2 * (chip.registers[8 + voice] & 0x0F) + 1];
 }
 
 // What voice `voice`'s mixer bits and tone period make of it.
@@ -246,16 +261,17 @@ void updateLive(Chip& chip) {
   chip.nextEvent = earliestLiveEvent(chip);
 }
 
-int32_t mixedOutput(const Chip& chip, const VoiceSetup& setup) {
-  const int32_t envelope = levelCurve[chip.envelopeLevel];
-  const uint32_t noise = 2u * chip.noiseHigh;
-  int32_t halves = 0;
+// The output with the noise bit at `noiseHigh`.
+int32_t mixedOutput(const Chip& chip, const VoiceSetup& setup, uint32_t noiseHigh) {
+  const uint32_t noise = 2u * noiseHigh;
+  uint32_t halves = 0;
   for (int32_t voice = 0; voice < kVoices; ++voice) {
-    const int32_t level = setup.followsEnvelope[voice] ? envelope : setup.fixedLevel[voice];
-    halves += setup.gains[voice][chip.toneHigh[voice] | noise] * level;
+    halves += setup.gains[voice][chip.toneHigh[voice] | noise] * static_cast<uint32_t>(setup.levels[voice]);
   }
-  return halves / 2;
+  return static_cast<int32_t>(halves / 2);
 }
+
+int32_t mixedOutput(const Chip& chip, const VoiceSetup& setup) { return mixedOutput(chip, setup, chip.noiseHigh); }
 
 // Makes `output` the mixed output from chip tick `tick` on, as a band-limited step.
 void changeOutput(Chip& chip, uint64_t tick, int32_t output) {
@@ -272,18 +288,17 @@ void emitOutput(Chip& chip, const VoiceSetup& setup) {
   changeOutput(chip, chip.tick, mixedOutput(chip, setup));
 }
 
+NoiseOutputs noiseOutputs(const Chip& chip, const VoiceSetup& setup) {
+  return {mixedOutput(chip, setup, 1), mixedOutput(chip, setup, 0)};
+}
+
 // Runs the noise alone up to tick `until` (nothing else changes before it): each shift that
-// flips its output bit switches the output between the two values it can take now.
+// flips its output bit switches the output between `values.high` and `values.low`.
 // The shifts are taken up to kNoiseBatch at a time: the output bits they bring are bits 1
 // to kNoiseBatch of the register, so the flips are found without stepping through them.
-void runNoise(Chip& chip, const VoiceSetup& setup, uint64_t& next, uint32_t period, uint64_t until) {
-  if (next > until) return;
-  const uint8_t saved = chip.noiseHigh;
-  chip.noiseHigh = 1;
-  const int32_t high = mixedOutput(chip, setup);
-  chip.noiseHigh = 0;
-  const int32_t low = mixedOutput(chip, setup);
-  chip.noiseHigh = saved;
+void runNoise(Chip& chip, NoiseOutputs values, uint64_t& next, uint32_t period, uint64_t until) {
+  const int32_t high = values.high;
+  const int32_t low = values.low;
   while (next <= until) {
     // A full batch is due unless the span is short; then a narrow division counts the shifts.
     const uint64_t span = until - next;
@@ -311,11 +326,13 @@ void runNoise(Chip& chip, const VoiceSetup& setup, uint64_t& next, uint32_t peri
   const uint32_t* periods = chip.periods;
   uint64_t next[kGenerators];
   for (int32_t g = 0; g < kGenerators; ++g) next[g] = live & (1u << g) ? chip.nextEvents[g] : kNever;
+  NoiseOutputs outputs = live & kNoiseBit ? noiseOutputs(chip, setup) : NoiseOutputs{};
   for (;;) {
     uint64_t now = next[kEnvelope];
     for (int32_t voice = 0; voice < kVoices; ++voice) now = next[voice] < now ? next[voice] : now;
     // The noise, often the busiest generator, runs on its own up to the next other event.
-    if (live & kNoiseBit) runNoise(chip, setup, next[kNoise], periods[kNoise], now < tick ? now : tick);
+    const uint64_t until = now < tick ? now : tick;
+    if ((live & kNoiseBit) && next[kNoise] <= until) runNoise(chip, outputs, next[kNoise], periods[kNoise], until);
     if (now > tick) break;
     chip.tick = now;
     for (int32_t voice = 0; voice < kVoices; ++voice) {
@@ -327,7 +344,12 @@ void runNoise(Chip& chip, const VoiceSetup& setup, uint64_t& next, uint32_t peri
       stepEnvelopeOnce(chip);
       next[kEnvelope] = envelopeHolding(chip) ? kNever : now + periods[kEnvelope];
     }
-    emitOutput(chip, setup);
+    if (live & kNoiseBit) {
+      outputs = noiseOutputs(chip, setup);
+      changeOutput(chip, now, chip.noiseHigh ? outputs.high : outputs.low);
+    } else {
+      emitOutput(chip, setup);
+    }
   }
   for (int32_t g = 0; g < kGenerators; ++g) {
     if (live & (1u << g)) chip.nextEvents[g] = next[g];
@@ -374,6 +396,7 @@ void initChip(Chip& chip) {
   fillBytes(&chip, 0, sizeof chip);
   chip.noiseShift = 1;
   blep::initSynth(chip.synth);
+  enterSegment(chip, 0);
   updateEnvelopeLevel(chip);
   for (int32_t voice = 0; voice < kVoices; ++voice) chip.periods[voice] = tonePeriod(chip, voice);
   chip.periods[kNoise] = noisePeriod(chip);

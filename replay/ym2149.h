@@ -25,7 +25,7 @@ struct VoiceSetup {
   uint8_t noiseOff[kVoices];
   uint8_t followsEnvelope[kVoices];
   uint8_t gains[kVoices][4];      // tone times noise factor, by tone bit + 2 * noise bit
-  int32_t fixedLevel[kVoices];
+  int32_t levels[kVoices];        // in signal units: the fixed level or the envelope's now
 };
 
 // The generators, each stepped from event to event: three tones, the noise, the envelope.
@@ -39,6 +39,7 @@ struct Chip {
   uint8_t envelopeSegment;   // 0 the first ramp, then 1 and 2 in turn
   uint8_t envelopeStep;      // 0 to 31 within the segment
   uint8_t envelopeLevel;     // 0 to 31
+  uint8_t envelopeKind;      // what the segment does: ramp up or down, hold low or high
   uint8_t live;              // a bit per generator whose events change the output (not quiet)
   uint8_t countsKept;        // a bit per generator whose period changed at the current tick
   uint32_t periods[kGenerators];    // ticks between events
