@@ -110,57 +110,35 @@ IntLanes toFrames(Lanes samples) {
   return (whole & 0xFFFF) | (whole << 16);
 }
 
-// The DC blocker over one sample.
-__attribute__((always_inline)) inline float filterSample(int32_t step, float residual, float unitsToSample,
-                                                        int32_t& level, float& in, float& out) {
-  level += step;
-  const float x = (static_cast<float>(level) + residual) * unitsToSample;
-  out = x - in + kHighPassPole * out;
-  in = x;
-  return out;
-}
-
-// One block of finished samples. The filter's recursion runs sample by sample and sets the
-// pace (a multiply and an add on its path per sample); everything else is kept off that
-// path and next to it, four samples at a time, so that the processor does it while the
-// recursion waits: the running sum of the ideal steps and the input, the clearing of the
-// slots read, and the making of frames in the vector unit.
-void takeBlock(Synth& synth, int32_t* steps, float* residual, float unitsToSample, int16_t* frames,
+// One block of finished samples: the filter runs sample by sample (its recursion sets the
+// pace, and the running sum of the ideal steps and the input go alongside it); the frames
+// are made in the vector unit. The slots read are cleared for the steps to come.
+void takeBlock(Synth& synth, int32_t* steps, float* residual, float unitsToSample, uint32_t* frames,
                int32_t length) {
   int32_t level = synth.level;
   float in = synth.highPassIn;
   float out = synth.highPassOut;
-  const IntLanes zeros = {};
-  int32_t i = 0;
-  for (; i + kGroup <= length; i += kGroup) {
-    IntLanes stepLanes;
-    Lanes residualLanes;
-    copyBytes(&stepLanes, steps + i, sizeof stepLanes);
-    copyBytes(&residualLanes, residual + i, sizeof residualLanes);
-    copyBytes(steps + i, &zeros, sizeof zeros);
-    copyBytes(residual + i, &zeros, sizeof zeros);
-    Lanes samples;
-    samples[0] = filterSample(stepLanes[0], residualLanes[0], unitsToSample, level, in, out);
-    samples[1] = filterSample(stepLanes[1], residualLanes[1], unitsToSample, level, in, out);
-    samples[2] = filterSample(stepLanes[2], residualLanes[2], unitsToSample, level, in, out);
-    samples[3] = filterSample(stepLanes[3], residualLanes[3], unitsToSample, level, in, out);
-    const IntLanes both = toFrames(samples);
-    copyBytes(frames + 2 * i, &both, sizeof both);
-  }
-  if (i < length) {
-    const int32_t rest = length - i;
-    Lanes samples = {};
-    for (int32_t k = 0; k < rest; ++k) {
-      samples[k] = filterSample(steps[i + k], residual[i + k], unitsToSample, level, in, out);
-      steps[i + k] = 0;
-      residual[i + k] = 0.0f;
-    }
-    const IntLanes both = toFrames(samples);
-    copyBytes(frames + 2 * i, &both, static_cast<uint32_t>(rest) * 2 * sizeof frames[0]);
+  alignas(16) float filtered[kTakeBlock];
+#pragma GCC unroll 4
+  for (int32_t i = 0; i < length; ++i) {
+    level += steps[i];
+    const float x = (static_cast<float>(level) + residual[i]) * unitsToSample;
+    out = x - in + kHighPassPole * out;
+    in = x;
+    filtered[i] = out;
   }
   synth.level = level;
   synth.highPassIn = in;
   synth.highPassOut = out < kSilentResidue && out > -kSilentResidue ? 0.0f : out;
+  for (int32_t i = length; i % kGroup != 0; ++i) filtered[i] = 0.0f;
+  for (int32_t i = 0; i < length; i += kGroup) {
+    Lanes samples;
+    copyBytes(&samples, filtered + i, sizeof samples);
+    const IntLanes both = toFrames(samples);
+    copyBytes(frames + i, &both, sizeof both);
+  }
+  fillBytes(steps, 0, static_cast<uint32_t>(length) * sizeof steps[0]);
+  fillBytes(residual, 0, static_cast<uint32_t>(length) * sizeof residual[0]);
 }
 
 }  // namespace
@@ -201,10 +179,11 @@ int32_t takeSamples(Synth& synth, int64_t completeBefore, float unitsToSample, i
   const int64_t ready = completeBefore - kHalfWidth - synth.emitted;
   const int64_t wanted = ready < count ? ready : count;
   const int32_t n = wanted < room ? (wanted > 0 ? static_cast<int32_t>(wanted) : 0) : static_cast<int32_t>(room);
+  uint32_t both[kTakeBlock];
   for (int32_t start = 0; start < n; start += kTakeBlock) {
     const int32_t length = n - start < kTakeBlock ? n - start : kTakeBlock;
-    takeBlock(synth, synth.stepAt + index + start, synth.residual + index + start, unitsToSample,
-              frames + 2 * start, length);
+    takeBlock(synth, synth.stepAt + index + start, synth.residual + index + start, unitsToSample, both, length);
+    copyBytes(frames + 2 * start, both, static_cast<uint32_t>(length) * sizeof both[0]);
   }
   synth.emitted += n;
   compact(synth);
