@@ -93,6 +93,10 @@ M68K_INLINE bool needsAttention(const Cpu& cpu) {
   return levelAboveMask(cpu) || cpu.stopped || cpu.halted || (cpu.sr & kTrace);
 }
 
+// The executing opcode's address while its handler has fetched nothing yet: pc runs four
+// bytes ahead of it until then.
+M68K_INLINE uint32_t opcodeAddress(const Cpu& cpu) { return cpu.pc - 4; }
+
 M68K_INLINE void idle(Cpu& cpu, int cycles) { cpu.cycles += static_cast<uint64_t>(cycles); }
 
 // Writes SR, switching stacks when S changes; whether that wants execute()'s attention is

@@ -14,7 +14,7 @@ uint32_t popLong(Cpu& cpu) {
 uint32_t branchTarget(const Cpu& cpu) {
   int32_t displacement = static_cast<int8_t>(cpu.ir & 0xFF);
   if (displacement == 0) displacement = static_cast<int16_t>(cpu.irc);
-  return cpu.instructionAddress + 2 + static_cast<uint32_t>(displacement);
+  return opcodeAddress(cpu) + 2 + static_cast<uint32_t>(displacement);
 }
 
 template <int Condition>
@@ -22,7 +22,7 @@ void opBcc(Cpu& cpu) {
   enterHandler(cpu);
   if (testCondition(cpu.sr, Condition)) {
     idle(cpu, 2);
-    jumpWithFrame(cpu, branchTarget(cpu), cpu.instructionAddress + 2);
+    jumpWithFrame(cpu, branchTarget(cpu), opcodeAddress(cpu) + 2);
   } else {
     idle(cpu, 4);
     if ((cpu.ir & 0xFF) == 0) {
@@ -36,7 +36,7 @@ void opBcc(Cpu& cpu) {
 void opBsr(Cpu& cpu) {
   enterHandler(cpu);
   uint32_t target = branchTarget(cpu);
-  uint32_t returnPc = cpu.instructionAddress + ((cpu.ir & 0xFF) == 0 ? 4 : 2);
+  uint32_t returnPc = opcodeAddress(cpu) + ((cpu.ir & 0xFF) == 0 ? 4 : 2);
   idle(cpu, 2);
   cpu.faultPcOffset = -2;
   pushLong(cpu, returnPc);
@@ -57,10 +57,11 @@ void opDbcc(Cpu& cpu) {
   int reg = cpu.ir & 7;
   uint16_t counter = static_cast<uint16_t>(cpu.d[reg] - 1);
   idle(cpu, 2);
-  uint32_t target = cpu.instructionAddress + 2 + static_cast<uint32_t>(static_cast<int16_t>(cpu.irc));
+  const uint32_t opcodeAt = opcodeAddress(cpu);
+  uint32_t target = opcodeAt + 2 + static_cast<uint32_t>(static_cast<int16_t>(cpu.irc));
   if (counter != 0xFFFF) {
     // A fault on the branch target leaves the counter as it was.
-    jumpWithFrame(cpu, target, cpu.instructionAddress + 4);
+    jumpWithFrame(cpu, target, opcodeAt + 4);
     if (!cpu.fault) setDataReg<2>(cpu, reg, counter);
     return;
   }
@@ -121,9 +122,10 @@ template <int M>
 void opJmp(Cpu& cpu) {
   enterHandler(cpu);
   if constexpr (isControlMode(M)) {
+    const uint32_t opcodeAt = opcodeAddress(cpu);
     uint32_t target = jumpAddress<M>(cpu, cpu.ir & 7);
     if (cpu.fault) return;
-    jumpWithFrame(cpu, target, cpu.instructionAddress + 2);
+    jumpWithFrame(cpu, target, opcodeAt + 2);
   }
 }
 
@@ -150,24 +152,27 @@ void opJsr(Cpu& cpu) {
 
 void opRts(Cpu& cpu) {
   enterHandler(cpu);
+  const uint32_t opcodeAt = opcodeAddress(cpu);
   uint32_t target = popLong(cpu);
   if (cpu.fault) return;
-  jumpWithFrame(cpu, target, cpu.instructionAddress + 2);
+  jumpWithFrame(cpu, target, opcodeAt + 2);
 }
 
 void opRtr(Cpu& cpu) {
   enterHandler(cpu);
+  const uint32_t opcodeAt = opcodeAddress(cpu);
   uint16_t ccr = readWord(cpu, cpu.a[7]);
   if (cpu.fault) return;
   cpu.a[7] += 2;
   cpu.sr = static_cast<uint16_t>((cpu.sr & 0xFF00) | (ccr & 0x1F));
   uint32_t target = popLong(cpu);
   if (cpu.fault) return;
-  jumpWithFrame(cpu, target, cpu.instructionAddress + 2);
+  jumpWithFrame(cpu, target, opcodeAt + 2);
 }
 
 void opRte(Cpu& cpu) {
   enterHandler(cpu);
+  const uint32_t opcodeAt = opcodeAddress(cpu);
   if (!isSupervisor(cpu)) {
     privilegeViolation(cpu);
     return;
@@ -187,7 +192,7 @@ void opRte(Cpu& cpu) {
   }
   cpu.a[7] = sp + 6;
   writeStatus(cpu, sr);
-  jumpWithFrame(cpu, target, cpu.instructionAddress + 2);
+  jumpWithFrame(cpu, target, opcodeAt + 2);
 }
 
 template <int Condition>
