@@ -1,5 +1,5 @@
 // MOVE, MOVEA and MOVEQ: the data movement instructions with two effective addresses.
-#include "replay/m68k_internal.h"
+#include "replay/m68k_fast_paths.h"
 
 namespace m68k {
 
@@ -31,70 +31,118 @@ void setPartialLongFlags(Cpu& cpu, uint32_t value) {
   cpu.sr = sr;
 }
 
-template <int Src, int Dst, int Size>
-void opMove(Cpu& cpu) {
+// The instruction itself; with `Mapped`, every access is known to be in the mapped memory.
+template <int Src, int Dst, int Size, bool Mapped>
+M68K_INLINE void move(Cpu& cpu) {
   enterHandler(cpu);
-  uint32_t value = readOperand<Src, Size>(cpu, cpu.ir & 7);
+  uint32_t value = readOperand<Src, Size, Mapped>(cpu, cpu.ir & 7);
   if (cpu.fault) return;
   int reg = (cpu.ir >> 9) & 7;
 
   if constexpr (Dst == kDataReg) {
     setLogicFlags<Size>(cpu, value);
     setDataReg<Size>(cpu, reg, value);
-    prefetchNext(cpu);
+    prefetchNext<Mapped>(cpu);
   } else if constexpr (Dst == kAddrReg) {
     cpu.a[reg] = static_cast<uint32_t>(signExtend<Size>(value));
-    prefetchNext(cpu);
+    prefetchNext<Mapped>(cpu);
   } else if constexpr (Dst == kPreDec && Size == 4) {
     // Low word first; An moves only once the first write has gone through.
     // The next opcode is fetched first but reaches IR only after the writes.
     uint32_t address = cpu.a[reg] - 4;
     setLogicFlags<4>(cpu, value);
     uint16_t opcode = cpu.ir;
-    prefetchNext(cpu);
+    prefetchNext<Mapped>(cpu);
     if (cpu.fault) return;
     uint16_t next = cpu.ir;
     cpu.ir = opcode;
-    cpu.faultPcOffset = moveWriteLag<Dst>();
-    writeWord(cpu, address + 2, static_cast<uint16_t>(value));
+    setFaultPc<Mapped>(cpu, moveWriteLag<Dst>());
+    writeWord<Mapped>(cpu, address + 2, static_cast<uint16_t>(value));
     if (cpu.fault) return;
     cpu.a[reg] = address;
-    writeWord(cpu, address, static_cast<uint16_t>(value >> 16));
+    writeWord<Mapped>(cpu, address, static_cast<uint16_t>(value >> 16));
     cpu.ir = next;
   } else if constexpr (Dst == kPreDec) {
-    uint32_t address = effectiveAddress<Dst, Size, false>(cpu, reg);
+    uint32_t address = effectiveAddress<Dst, Size, false, Mapped>(cpu, reg);
     setLogicFlags<Size>(cpu, value);
-    prefetchNext(cpu);
+    prefetchNext<Mapped>(cpu);
     if (cpu.fault) return;
-    cpu.faultPcOffset = moveWriteLag<Dst>();
-    writeSized<Size>(cpu, address, value);
+    setFaultPc<Mapped>(cpu, moveWriteLag<Dst>());
+    writeSized<Size, Mapped>(cpu, address, value);
   } else if constexpr (Dst == kAbsLong && Src >= kIndirect && Src <= kPcIndex) {
     // After a memory source the address's low word is fetched only after the write.
-    uint32_t high = fetchWord(cpu);
+    uint32_t high = fetchWord<Mapped>(cpu);
     if (cpu.fault) return;
     uint32_t address = (high << 16) | cpu.irc;
     if constexpr (Size == 4) setPartialLongFlags<Src, Dst>(cpu, value);
     else setLogicFlags<Size>(cpu, value);
-    cpu.faultPcOffset = moveWriteLag<Dst>();
-    writeSized<Size>(cpu, address, value);
+    setFaultPc<Mapped>(cpu, moveWriteLag<Dst>());
+    writeSized<Size, Mapped>(cpu, address, value);
     if (cpu.fault) return;
     setLogicFlags<Size>(cpu, value);
-    fetchWord(cpu);
+    fetchWord<Mapped>(cpu);
     if (cpu.fault) return;
-    prefetchNext(cpu);
+    prefetchNext<Mapped>(cpu);
   } else if constexpr (Dst <= kAbsLong) {
     // (An)+ steps only once the write has gone through.
-    uint32_t address = effectiveAddress<Dst == kPostInc ? kIndirect : Dst, Size, false>(cpu, reg);
+    uint32_t address = effectiveAddress<Dst == kPostInc ? kIndirect : Dst, Size, false, Mapped>(cpu, reg);
     if (cpu.fault) return;
     if constexpr (Size == 4) setPartialLongFlags<Src, Dst>(cpu, value);
     else setLogicFlags<Size>(cpu, value);
-    cpu.faultPcOffset = moveWriteLag<Dst>();
-    writeSized<Size>(cpu, address, value);
+    setFaultPc<Mapped>(cpu, moveWriteLag<Dst>());
+    writeSized<Size, Mapped>(cpu, address, value);
     if (cpu.fault) return;
     if constexpr (Dst == kPostInc) cpu.a[reg] += stepFor<Size>(reg);
     setLogicFlags<Size>(cpu, value);
-    prefetchNext(cpu);
+    prefetchNext<Mapped>(cpu);
   }
+}
+
+// The moves with a fast path: to a register or to memory addressed through An or a short
+// address, from anywhere. An indexed destination after (An)+ or -(An) would see the
+// source's step in its index register: those go the exact way.
+template <int Src, int Dst>
+constexpr bool hasFastMove() {
+  if constexpr (Dst == kIndex) return Src != kPostInc && Src != kPreDec;
+  else return Dst <= kAbsShort;
+}
+
+// Whether every access of the MOVE in IR lies in the mapped memory, aligned.
+template <int Src, int Dst, int Size>
+M68K_INLINE bool moveInMemory(const Cpu& cpu) {
+  constexpr int sourceWords = extensionWords<Src, Size>();
+  if (!programInMemory<sourceWords + extensionWords<Dst, Size>() + 1>(cpu)) return false;
+  const int source = cpu.ir & 7, destination = (cpu.ir >> 9) & 7;
+  uint32_t an = cpu.a[destination];  // as the destination's evaluation finds it
+  if constexpr (isAddressedMode(Src)) {
+    const uint32_t address = operandAddress<Src, Size>(cpu, source, cpu.a[source], 0);
+    if (!operandInMemory<Size>(cpu, address)) return false;
+    if constexpr (Src == kPostInc) {
+      if (destination == source) an += stepFor<Size>(source);
+    } else if constexpr (Src == kPreDec) {
+      if (destination == source) an = address;
+    }
+  }
+  if constexpr (isAddressedMode(Dst))
+    return operandInMemory<Size>(cpu, operandAddress<Dst, Size>(cpu, destination, an, sourceWords));
+  return true;
+}
+
+// The exact MOVE, for whatever the fast path does not take.
+template <int Src, int Dst, int Size>
+[[gnu::noinline]] void moveExact(Cpu& cpu) {
+  move<Src, Dst, Size, false>(cpu);
+}
+
+template <int Src, int Dst, int Size>
+void opMove(Cpu& cpu) {
+  if constexpr (hasFastMove<Src, Dst>()) {
+    if (moveInMemory<Src, Dst, Size>(cpu)) [[likely]] {
+      move<Src, Dst, Size, true>(cpu);
+      return;
+    }
+  }
+  moveExact<Src, Dst, Size>(cpu);
 }
 
 void opMoveq(Cpu& cpu) {
