@@ -69,4 +69,18 @@ M68K_INLINE bool operandInMemory(const Cpu& cpu, uint32_t address) {
 // The modes whose operand is in memory at an address (not a register or an immediate).
 constexpr bool isAddressedMode(int m) { return m >= kIndirect && m <= kPcIndex; }
 
+// Whether every access of an instruction with one operand, in mode M at register field
+// IR & 7, lies in the mapped memory: `leading` program words before the operand's
+// extension words (an immediate), the operand, and the next opcode's prefetch.
+template <int leading, int M, int Size>
+M68K_INLINE bool singleOperandInMemory(const Cpu& cpu) {
+  if (!programInMemory<leading + extensionWords<M, Size>() + 1>(cpu)) return false;
+  if constexpr (isAddressedMode(M)) {
+    if constexpr (leading > 0 && isProgramMode(M)) return false;  // see operandAddress
+    const int reg = cpu.ir & 7;
+    return operandInMemory<Size>(cpu, operandAddress<M, Size>(cpu, reg, cpu.a[reg], leading));
+  }
+  return true;
+}
+
 }  // namespace m68k
