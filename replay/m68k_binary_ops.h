@@ -161,45 +161,31 @@ struct Row {
 };
 
 
-// A shape's handler: the fast path when every access it makes lies in the mapped memory
-// (`Leading` words ahead of the operand's extension words: an immediate), else the exact
-// twin, which runs the instruction from the start. `Shape` supplies body<Mapped>().
-template <class Shape, int Leading, int M, int Size>
+// A shape's handler: its fast path `body<true>` when every access it makes lies in the
+// mapped memory (`Leading` words ahead of the operand's extension words: an immediate),
+// else the exact twin `body<false>`, which runs the instruction from the start.
+template <void (*fast)(Cpu&), void (*exactBody)(Cpu&), int Leading, int M, int Size>
 struct FastOrExact {
-  [[gnu::noinline]] static void exact(Cpu& cpu) { Shape::template body<false>(cpu); }
+  [[gnu::noinline]] static void exact(Cpu& cpu) { exactBody(cpu); }
   static void run(Cpu& cpu) {
     enterHandler(cpu);
-    if (singleOperandInMemory<Leading, M, Size>(cpu)) [[likely]] Shape::template body<true>(cpu);
+    if (singleOperandInMemory<Leading, M, Size>(cpu)) [[likely]] fast(cpu);
     else exact(cpu);
   }
 };
 
 // Shapes as class templates, so that rows of them can be built generically.
 template <class Op, int M, int Size>
-struct EaToDataReg : FastOrExact<EaToDataReg<Op, M, Size>, 0, M, Size> {
-  template <bool Mapped>
-  M68K_INLINE static void body(Cpu& cpu) { opEaToDataReg<Op, M, Size, Mapped>(cpu); }
-};
+using EaToDataReg = FastOrExact<opEaToDataReg<Op, M, Size, true>, opEaToDataReg<Op, M, Size, false>, 0, M, Size>;
 template <class Op, int M, int Size>
-struct DataRegToEa : FastOrExact<DataRegToEa<Op, M, Size>, 0, M, Size> {
-  template <bool Mapped>
-  M68K_INLINE static void body(Cpu& cpu) { opDataRegToEa<Op, M, Size, Mapped>(cpu); }
-};
+using DataRegToEa = FastOrExact<opDataRegToEa<Op, M, Size, true>, opDataRegToEa<Op, M, Size, false>, 0, M, Size>;
 template <class Op, int M, int Size>
-struct Immediate : FastOrExact<Immediate<Op, M, Size>, extensionWords<kImmediate, Size>(), M, Size> {
-  template <bool Mapped>
-  M68K_INLINE static void body(Cpu& cpu) { opImmediate<Op, M, Size, Mapped>(cpu); }
-};
+using Immediate = FastOrExact<opImmediate<Op, M, Size, true>, opImmediate<Op, M, Size, false>,
+                              extensionWords<kImmediate, Size>(), M, Size>;
 template <class Op, int M, int Size>
-struct Quick : FastOrExact<Quick<Op, M, Size>, 0, M, Size> {
-  template <bool Mapped>
-  M68K_INLINE static void body(Cpu& cpu) { opQuick<Op, M, Size, Mapped>(cpu); }
-};
+using Quick = FastOrExact<opQuick<Op, M, Size, true>, opQuick<Op, M, Size, false>, 0, M, Size>;
 template <class Op, int M, int Size>
-struct Unary : FastOrExact<Unary<Op, M, Size>, 0, M, Size> {
-  template <bool Mapped>
-  M68K_INLINE static void body(Cpu& cpu) { opUnary<Op, M, Size, Mapped>(cpu); }
-};
+using Unary = FastOrExact<opUnary<Op, M, Size, true>, opUnary<Op, M, Size, false>, 0, M, Size>;
 template <int V>
 struct Constant {
   static constexpr int value = V;
