@@ -31,8 +31,9 @@ void setPartialLongFlags(Cpu& cpu, uint32_t value) {
   cpu.sr = sr;
 }
 
-// The instruction itself; with `Mapped`, every access is known to be in the mapped memory.
-template <int Src, int Dst, int Size, bool Mapped>
+// The instruction itself; with `Mapped`, its reads are known to be in the mapped memory,
+// and with `WriteMapped` its writes too.
+template <int Src, int Dst, int Size, bool Mapped, bool WriteMapped>
 M68K_INLINE void move(Cpu& cpu) {
   enterHandler(cpu);
   uint32_t value = readOperand<Src, Size, Mapped>(cpu, cpu.ir & 7);
@@ -56,19 +57,19 @@ M68K_INLINE void move(Cpu& cpu) {
     if (cpu.fault) return;
     uint16_t next = cpu.ir;
     cpu.ir = opcode;
-    setFaultPc<Mapped>(cpu, moveWriteLag<Dst>());
-    writeWord<Mapped>(cpu, address + 2, static_cast<uint16_t>(value));
+    setFaultPc<WriteMapped>(cpu, moveWriteLag<Dst>());
+    writeWord<WriteMapped>(cpu, address + 2, static_cast<uint16_t>(value));
     if (cpu.fault) return;
     cpu.a[reg] = address;
-    writeWord<Mapped>(cpu, address, static_cast<uint16_t>(value >> 16));
+    writeWord<WriteMapped>(cpu, address, static_cast<uint16_t>(value >> 16));
     cpu.ir = next;
   } else if constexpr (Dst == kPreDec) {
     uint32_t address = effectiveAddress<Dst, Size, false, Mapped>(cpu, reg);
     setLogicFlags<Size>(cpu, value);
     prefetchNext<Mapped>(cpu);
     if (cpu.fault) return;
-    setFaultPc<Mapped>(cpu, moveWriteLag<Dst>());
-    writeSized<Size, Mapped>(cpu, address, value);
+    setFaultPc<WriteMapped>(cpu, moveWriteLag<Dst>());
+    writeSized<Size, WriteMapped>(cpu, address, value);
   } else if constexpr (Dst == kAbsLong && Src >= kIndirect && Src <= kPcIndex) {
     // After a memory source the address's low word is fetched only after the write.
     uint32_t high = fetchWord<Mapped>(cpu);
@@ -76,8 +77,8 @@ M68K_INLINE void move(Cpu& cpu) {
     uint32_t address = (high << 16) | cpu.irc;
     if constexpr (Size == 4) setPartialLongFlags<Src, Dst>(cpu, value);
     else setLogicFlags<Size>(cpu, value);
-    setFaultPc<Mapped>(cpu, moveWriteLag<Dst>());
-    writeSized<Size, Mapped>(cpu, address, value);
+    setFaultPc<WriteMapped>(cpu, moveWriteLag<Dst>());
+    writeSized<Size, WriteMapped>(cpu, address, value);
     if (cpu.fault) return;
     setLogicFlags<Size>(cpu, value);
     fetchWord<Mapped>(cpu);
@@ -89,8 +90,8 @@ M68K_INLINE void move(Cpu& cpu) {
     if (cpu.fault) return;
     if constexpr (Size == 4) setPartialLongFlags<Src, Dst>(cpu, value);
     else setLogicFlags<Size>(cpu, value);
-    setFaultPc<Mapped>(cpu, moveWriteLag<Dst>());
-    writeSized<Size, Mapped>(cpu, address, value);
+    setFaultPc<WriteMapped>(cpu, moveWriteLag<Dst>());
+    writeSized<Size, WriteMapped>(cpu, address, value);
     if (cpu.fault) return;
     if constexpr (Dst == kPostInc) cpu.a[reg] += stepFor<Size>(reg);
     setLogicFlags<Size>(cpu, value);
@@ -107,42 +108,53 @@ constexpr bool hasFastMove() {
   else return Dst <= kAbsShort;
 }
 
-// Whether every access of the MOVE in IR lies in the mapped memory, aligned.
+// How much of a MOVE's accesses lie in the mapped memory, aligned: all of them, all but the
+// write (a device register, typically), or not all of the reads.
+enum MoveReach : int { kReadsOutside, kWriteOutside, kAllInMemory };
+
 template <int Src, int Dst, int Size>
-M68K_INLINE bool moveInMemory(const Cpu& cpu) {
+M68K_INLINE MoveReach moveReach(const Cpu& cpu) {
   constexpr int sourceWords = extensionWords<Src, Size>();
-  if (!programInMemory<sourceWords + extensionWords<Dst, Size>() + 1>(cpu)) return false;
+  if (!programInMemory<sourceWords + extensionWords<Dst, Size>() + 1>(cpu)) return kReadsOutside;
   const int source = cpu.ir & 7, destination = (cpu.ir >> 9) & 7;
   uint32_t an = cpu.a[destination];  // as the destination's evaluation finds it
   if constexpr (isAddressedMode(Src)) {
     const uint32_t address = operandAddress<Src, Size>(cpu, source, cpu.a[source], 0);
-    if (!operandInMemory<Size>(cpu, address)) return false;
+    if (!operandInMemory<Size>(cpu, address)) return kReadsOutside;
     if constexpr (Src == kPostInc) {
       if (destination == source) an += stepFor<Size>(source);
     } else if constexpr (Src == kPreDec) {
       if (destination == source) an = address;
     }
   }
-  if constexpr (isAddressedMode(Dst))
-    return operandInMemory<Size>(cpu, operandAddress<Dst, Size>(cpu, destination, an, sourceWords));
-  return true;
+  if constexpr (isAddressedMode(Dst)) {
+    if (!operandInMemory<Size>(cpu, operandAddress<Dst, Size>(cpu, destination, an, sourceWords)))
+      return kWriteOutside;
+  }
+  return kAllInMemory;
 }
 
-// The exact MOVE, for whatever the fast path does not take.
-template <int Src, int Dst, int Size>
-[[gnu::noinline]] void moveExact(Cpu& cpu) {
-  move<Src, Dst, Size, false>(cpu);
+// The MOVEs that make calls, kept apart so that the one with every access in memory needs
+// no registers saved.
+template <int Src, int Dst, int Size, bool Mapped>
+[[gnu::noinline]] void moveWithCalls(Cpu& cpu) {
+  move<Src, Dst, Size, Mapped, false>(cpu);
 }
 
 template <int Src, int Dst, int Size>
 void opMove(Cpu& cpu) {
   if constexpr (hasFastMove<Src, Dst>()) {
-    if (moveInMemory<Src, Dst, Size>(cpu)) [[likely]] {
-      move<Src, Dst, Size, true>(cpu);
+    const MoveReach reach = moveReach<Src, Dst, Size>(cpu);
+    if (reach == kAllInMemory) [[likely]] {
+      move<Src, Dst, Size, true, true>(cpu);
+      return;
+    }
+    if (reach == kWriteOutside) {
+      moveWithCalls<Src, Dst, Size, true>(cpu);
       return;
     }
   }
-  moveExact<Src, Dst, Size>(cpu);
+  moveWithCalls<Src, Dst, Size, false>(cpu);
 }
 
 void opMoveq(Cpu& cpu) {
