@@ -185,6 +185,9 @@ M68K_INLINE bool frameInMemory(const Cpu& cpu, uint32_t sp) { return alignedInMe
 [[gnu::cold]] void writeByteSlow(Cpu& cpu, uint32_t address, uint8_t value);
 [[gnu::cold]] void writeWordSlow(Cpu& cpu, uint32_t address, uint16_t value);
 [[gnu::cold]] void writeLongSlow(Cpu& cpu, uint32_t address, uint32_t value);
+// prefetchNext() and fillPrefetch() when their words are not all in the mapped memory.
+[[gnu::cold]] void prefetchNextSlow(Cpu& cpu);
+[[gnu::cold]] void fillPrefetchSlow(Cpu& cpu);
 
 // Handlers with a fast path check up front that all their accesses lie in the mapped
 // memory and are aligned; their accesses then skip the test and the slow path (`Mapped`).
@@ -305,14 +308,19 @@ M68K_INLINE uint32_t fetchLong(Cpu& cpu) {
 
 // The last bus cycle of most instructions: the next opcode moves into IR and the word
 // after it is fetched.
+// Its slow path is a call of its own, the last thing in most handlers: a jump that leaves
+// nothing to keep across it.
 template <bool Mapped = false>
 M68K_INLINE void prefetchNext(Cpu& cpu) {
-  uint16_t opcode = cpu.irc;
-  uint16_t next = readWord<Mapped>(cpu, cpu.pc, true);
-  if (cpu.fault) return;
-  cpu.ir = opcode;
-  cpu.irc = next;
+  if constexpr (Mapped) expectMapped(wordInMemory(cpu, cpu.pc));
+  if (!Mapped && !wordInMemory(cpu, cpu.pc)) [[unlikely]] {
+    prefetchNextSlow(cpu);
+    return;
+  }
+  cpu.ir = cpu.irc;
+  cpu.irc = memoryValue<uint16_t>(cpu, cpu.pc);
   cpu.pc += 2;
+  cpu.cycles += 4;
 }
 
 // Refills both words from pc (jumps, exceptions).
@@ -325,14 +333,7 @@ M68K_INLINE void fillPrefetch(Cpu& cpu) {
     cpu.cycles += 8;
     return;
   }
-  uint16_t opcode = readWord(cpu, cpu.pc, true);
-  if (cpu.fault) return;
-  cpu.ir = opcode;
-  cpu.pc += 2;
-  uint16_t next = readWord(cpu, cpu.pc, true);
-  if (cpu.fault) return;
-  cpu.irc = next;
-  cpu.pc += 2;
+  fillPrefetchSlow(cpu);
 }
 
 // Continues at `target`: fetches IR and IRC from there. A fault on the fetch shows
