@@ -161,19 +161,6 @@ struct Row {
 };
 
 
-// A shape's handler: its fast path `body<true>` when every access it makes lies in the
-// mapped memory (`Leading` words ahead of the operand's extension words: an immediate),
-// else the exact twin `body<false>`, which runs the instruction from the start.
-template <void (*fast)(Cpu&), void (*exactBody)(Cpu&), int Leading, int M, int Size>
-struct FastOrExact {
-  [[gnu::noinline]] static void exact(Cpu& cpu) { exactBody(cpu); }
-  static void run(Cpu& cpu) {
-    enterHandler(cpu);
-    if (singleOperandInMemory<Leading, M, Size>(cpu)) [[likely]] fast(cpu);
-    else exact(cpu);
-  }
-};
-
 // Shapes as class templates, so that rows of them can be built generically.
 template <class Op, int M, int Size>
 using EaToDataReg = FastOrExact<opEaToDataReg<Op, M, Size, true>, opEaToDataReg<Op, M, Size, false>, 0, M, Size>;

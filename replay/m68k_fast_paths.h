@@ -71,16 +71,30 @@ constexpr bool isAddressedMode(int m) { return m >= kIndirect && m <= kPcIndex; 
 
 // Whether every access of an instruction with one operand, in mode M at register field
 // IR & 7, lies in the mapped memory: `leading` program words before the operand's
-// extension words (an immediate), the operand, and the next opcode's prefetch.
-template <int leading, int M, int Size>
+// extension words (an immediate), the operand unless `addressOnly` (LEA), and the next
+// opcode's prefetch.
+template <int leading, int M, int Size, bool addressOnly = false>
 M68K_INLINE bool singleOperandInMemory(const Cpu& cpu) {
   if (!programInMemory<leading + extensionWords<M, Size>() + 1>(cpu)) return false;
-  if constexpr (isAddressedMode(M)) {
+  if constexpr (isAddressedMode(M) && !addressOnly) {
     if constexpr (leading > 0 && isProgramMode(M)) return false;  // see operandAddress
     const int reg = cpu.ir & 7;
     return operandInMemory<Size>(cpu, operandAddress<M, Size>(cpu, reg, cpu.a[reg], leading));
   }
   return true;
 }
+
+// The handler of a one-operand instruction: its fast path when every access it makes
+// lies in the mapped memory (see singleOperandInMemory), else the exact twin, which runs
+// the instruction from the start.
+template <void (*fast)(Cpu&), void (*exactBody)(Cpu&), int Leading, int M, int Size, bool addressOnly = false>
+struct FastOrExact {
+  [[gnu::noinline]] static void exact(Cpu& cpu) { exactBody(cpu); }
+  static void run(Cpu& cpu) {
+    enterHandler(cpu);
+    if (singleOperandInMemory<Leading, M, Size, addressOnly>(cpu)) [[likely]] fast(cpu);
+    else exact(cpu);
+  }
+};
 
 }  // namespace m68k
