@@ -163,16 +163,18 @@ struct Row {
 
 // Shapes as class templates, so that rows of them can be built generically.
 template <class Op, int M, int Size>
-using EaToDataReg = FastOrExact<opEaToDataReg<Op, M, Size, true>, opEaToDataReg<Op, M, Size, false>, 0, M, Size>;
+using EaToDataReg =
+    OneOperandFastOrExact<opEaToDataReg<Op, M, Size, true>, opEaToDataReg<Op, M, Size, false>, 0, M, Size>;
 template <class Op, int M, int Size>
-using DataRegToEa = FastOrExact<opDataRegToEa<Op, M, Size, true>, opDataRegToEa<Op, M, Size, false>, 0, M, Size>;
+using DataRegToEa =
+    OneOperandFastOrExact<opDataRegToEa<Op, M, Size, true>, opDataRegToEa<Op, M, Size, false>, 0, M, Size>;
 template <class Op, int M, int Size>
-using Immediate = FastOrExact<opImmediate<Op, M, Size, true>, opImmediate<Op, M, Size, false>,
-                              extensionWords<kImmediate, Size>(), M, Size>;
+using Immediate = OneOperandFastOrExact<opImmediate<Op, M, Size, true>, opImmediate<Op, M, Size, false>,
+                                         extensionWords<kImmediate, Size>(), M, Size>;
 template <class Op, int M, int Size>
-using Quick = FastOrExact<opQuick<Op, M, Size, true>, opQuick<Op, M, Size, false>, 0, M, Size>;
+using Quick = OneOperandFastOrExact<opQuick<Op, M, Size, true>, opQuick<Op, M, Size, false>, 0, M, Size>;
 template <class Op, int M, int Size>
-using Unary = FastOrExact<opUnary<Op, M, Size, true>, opUnary<Op, M, Size, false>, 0, M, Size>;
+using Unary = OneOperandFastOrExact<opUnary<Op, M, Size, true>, opUnary<Op, M, Size, false>, 0, M, Size>;
 template <int V>
 struct Constant {
   static constexpr int value = V;

@@ -84,17 +84,20 @@ M68K_INLINE bool singleOperandInMemory(const Cpu& cpu) {
   return true;
 }
 
-// The handler of a one-operand instruction: its fast path when every access it makes
-// lies in the mapped memory (see singleOperandInMemory), else the exact twin, which runs
-// the instruction from the start.
-template <void (*fast)(Cpu&), void (*exactBody)(Cpu&), int Leading, int M, int Size, bool addressOnly = false>
+// A handler with a fast path: `fast` when `inMemory` finds every access it will make in
+// the mapped memory, else the exact twin, which runs the instruction from the start.
+template <bool (*inMemory)(const Cpu&), void (*fast)(Cpu&), void (*exactBody)(Cpu&)>
 struct FastOrExact {
   [[gnu::noinline]] static void exact(Cpu& cpu) { exactBody(cpu); }
   static void run(Cpu& cpu) {
     enterHandler(cpu);
-    if (singleOperandInMemory<Leading, M, Size, addressOnly>(cpu)) [[likely]] fast(cpu);
+    if (inMemory(cpu)) [[likely]] fast(cpu);
     else exact(cpu);
   }
 };
+
+// The same for a one-operand instruction (see singleOperandInMemory).
+template <void (*fast)(Cpu&), void (*exactBody)(Cpu&), int Leading, int M, int Size, bool addressOnly = false>
+using OneOperandFastOrExact = FastOrExact<singleOperandInMemory<Leading, M, Size, addressOnly>, fast, exactBody>;
 
 }  // namespace m68k

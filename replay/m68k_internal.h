@@ -272,10 +272,11 @@ M68K_INLINE void writeLong(Cpu& cpu, uint32_t address, uint32_t value) {
 }
 
 // Pushes a long onto the active stack, high word first.
+template <bool Mapped = false>
 M68K_INLINE void pushLong(Cpu& cpu, uint32_t value) {
   uint32_t sp = cpu.a[7] - 4;
   cpu.a[7] = sp;
-  writeLong(cpu, sp, value);
+  writeLong<Mapped>(cpu, sp, value);
 }
 
 // Prefetch queue: IR is the executing opcode, IRC the word after it, pc the next fetch.

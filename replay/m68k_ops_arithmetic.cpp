@@ -108,7 +108,8 @@ struct NegxOp {
 }  // namespace
 
 template <class Kind, int M, int Size>
-using Address = FastOrExact<opAddress<Kind::value, M, Size, true>, opAddress<Kind::value, M, Size, false>, 0, M, Size>;
+using Address =
+    OneOperandFastOrExact<opAddress<Kind::value, M, Size, true>, opAddress<Kind::value, M, Size, false>, 0, M, Size>;
 
 void installArithmetic(Handler* table) {
   auto anySource = [](int m, int size) { return m >= 0 && !(m == kAddrReg && size == 0); };

@@ -1,12 +1,13 @@
 // Program flow: Bcc, BRA, BSR, DBcc, Scc, JMP, JSR, RTS, RTR and RTE.
-#include "replay/m68k_internal.h"
+#include "replay/m68k_fast_paths.h"
 
 namespace m68k {
 
 namespace {
 
+template <bool Mapped = false>
 uint32_t popLong(Cpu& cpu) {
-  uint32_t value = readLong(cpu, cpu.a[7]);
+  uint32_t value = readLong<Mapped>(cpu, cpu.a[7]);
   if (!cpu.fault) cpu.a[7] += 4;
   return value;
 }
@@ -33,16 +34,23 @@ void opBcc(Cpu& cpu) {
   }
 }
 
-void opBsr(Cpu& cpu) {
-  enterHandler(cpu);
+// Whether the long BSR pushes, or RTS pops, lies in the mapped memory (the jump's
+// prefetch checks itself).
+M68K_INLINE bool pushInMemory(const Cpu& cpu) { return longInMemory(cpu, cpu.a[7] - 4); }
+M68K_INLINE bool popInMemory(const Cpu& cpu) { return longInMemory(cpu, cpu.a[7]); }
+
+template <bool Mapped>
+M68K_INLINE void bsr(Cpu& cpu) {
   uint32_t target = branchTarget(cpu);
   uint32_t returnPc = opcodeAddress(cpu) + ((cpu.ir & 0xFF) == 0 ? 4 : 2);
   idle(cpu, 2);
-  cpu.faultPcOffset = -2;
-  pushLong(cpu, returnPc);
+  setFaultPc<Mapped>(cpu, -2);
+  pushLong<Mapped>(cpu, returnPc);
   if (cpu.fault) return;
   jumpWithFrame(cpu, target, target);
 }
+
+void opBsr(Cpu& cpu) { FastOrExact<pushInMemory, bsr<true>, bsr<false>>::run(cpu); }
 
 template <int Condition>
 void opDbcc(Cpu& cpu) {
@@ -150,13 +158,15 @@ void opJsr(Cpu& cpu) {
   }
 }
 
-void opRts(Cpu& cpu) {
-  enterHandler(cpu);
+template <bool Mapped>
+M68K_INLINE void rts(Cpu& cpu) {
   const uint32_t opcodeAt = opcodeAddress(cpu);
-  uint32_t target = popLong(cpu);
+  uint32_t target = popLong<Mapped>(cpu);
   if (cpu.fault) return;
   jumpWithFrame(cpu, target, opcodeAt + 2);
 }
+
+void opRts(Cpu& cpu) { FastOrExact<popInMemory, rts<true>, rts<false>>::run(cpu); }
 
 void opRtr(Cpu& cpu) {
   enterHandler(cpu);

@@ -273,12 +273,12 @@ void opPea(Cpu& cpu) {
 
 // LEA reads no operand: only its extension words and the prefetch need to be in memory.
 template <int M>
-void opLea(Cpu& cpu) { FastOrExact<lea<M, true>, lea<M, false>, 0, M, 4, true>::run(cpu); }
+void opLea(Cpu& cpu) { OneOperandFastOrExact<lea<M, true>, lea<M, false>, 0, M, 4, true>::run(cpu); }
 
 template <int M, int Size>
-void opClrSized(Cpu& cpu) { FastOrExact<opClr<M, Size, true>, opClr<M, Size, false>, 0, M, Size>::run(cpu); }
+void opClrSized(Cpu& cpu) { OneOperandFastOrExact<opClr<M, Size, true>, opClr<M, Size, false>, 0, M, Size>::run(cpu); }
 template <int M, int Size>
-void opTstSized(Cpu& cpu) { FastOrExact<opTst<M, Size, true>, opTst<M, Size, false>, 0, M, Size>::run(cpu); }
+void opTstSized(Cpu& cpu) { OneOperandFastOrExact<opTst<M, Size, true>, opTst<M, Size, false>, 0, M, Size>::run(cpu); }
 template <int M>
 void opClrByte(Cpu& cpu) { opClrSized<M, 1>(cpu); }
 template <int M>
