@@ -325,8 +325,10 @@ M68K_INLINE void prefetchNext(Cpu& cpu) {
 }
 
 // Refills both words from pc (jumps, exceptions).
+template <bool Mapped = false>
 M68K_INLINE void fillPrefetch(Cpu& cpu) {
-  if (longInMemory(cpu, cpu.pc)) [[likely]] {
+  if constexpr (Mapped) expectMapped(longInMemory(cpu, cpu.pc));
+  if (Mapped || longInMemory(cpu, cpu.pc)) [[likely]] {
     const uint32_t words = memoryValue<uint32_t>(cpu, cpu.pc);
     cpu.ir = static_cast<uint16_t>(words >> 16);
     cpu.irc = static_cast<uint16_t>(words);
@@ -339,10 +341,11 @@ M68K_INLINE void fillPrefetch(Cpu& cpu) {
 
 // Continues at `target`: fetches IR and IRC from there. A fault on the fetch shows
 // `framePc` in its frame (from RAM the fetch cannot fault).
+template <bool Mapped = false>
 M68K_INLINE void jumpWithFrame(Cpu& cpu, uint32_t target, uint32_t framePc) {
   cpu.pc = target;
-  if (!longInMemory(cpu, target)) cpu.faultPcOffset = static_cast<int32_t>(framePc - target);
-  fillPrefetch(cpu);
+  if (!Mapped && !longInMemory(cpu, target)) cpu.faultPcOffset = static_cast<int32_t>(framePc - target);
+  fillPrefetch<Mapped>(cpu);
 }
 
 // Sizes in bytes and their masks and sign bits.

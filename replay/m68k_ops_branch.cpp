@@ -52,8 +52,23 @@ M68K_INLINE void bsr(Cpu& cpu) {
 
 void opBsr(Cpu& cpu) { FastOrExact<pushInMemory, bsr<true>, bsr<false>>::run(cpu); }
 
+M68K_INLINE uint32_t dbccTarget(const Cpu& cpu) {
+  return opcodeAddress(cpu) + 2 + static_cast<uint32_t>(static_cast<int16_t>(cpu.irc));
+}
+
+// DBcc going round its loop: the condition false and the counter not yet expired.
+template <bool Mapped>
+M68K_INLINE void dbccLoop(Cpu& cpu) {
+  const int reg = cpu.ir & 7;
+  const uint16_t counter = static_cast<uint16_t>(cpu.d[reg] - 1);
+  idle(cpu, 2);
+  // A fault on the branch target leaves the counter as it was.
+  jumpWithFrame<Mapped>(cpu, dbccTarget(cpu), opcodeAddress(cpu) + 4);
+  if (!cpu.fault) setDataReg<2>(cpu, reg, counter);
+}
+
 template <int Condition>
-void opDbcc(Cpu& cpu) {
+void dbccExact(Cpu& cpu) {
   enterHandler(cpu);
   if (testCondition(cpu.sr, Condition)) {
     idle(cpu, 4);
@@ -64,15 +79,12 @@ void opDbcc(Cpu& cpu) {
   }
   int reg = cpu.ir & 7;
   uint16_t counter = static_cast<uint16_t>(cpu.d[reg] - 1);
-  idle(cpu, 2);
-  const uint32_t opcodeAt = opcodeAddress(cpu);
-  uint32_t target = opcodeAt + 2 + static_cast<uint32_t>(static_cast<int16_t>(cpu.irc));
   if (counter != 0xFFFF) {
-    // A fault on the branch target leaves the counter as it was.
-    jumpWithFrame(cpu, target, opcodeAt + 4);
-    if (!cpu.fault) setDataReg<2>(cpu, reg, counter);
+    dbccLoop<false>(cpu);
     return;
   }
+  idle(cpu, 2);
+  uint32_t target = dbccTarget(cpu);
   setDataReg<2>(cpu, reg, counter);
   // Expired: the branch target is fetched and discarded.
   cpu.faultPcOffset = 0;
@@ -81,6 +93,18 @@ void opDbcc(Cpu& cpu) {
   fetchWord(cpu);
   if (cpu.fault) return;
   prefetchNext(cpu);
+}
+
+// Whether DBcc goes round its loop to a branch target in the mapped memory.
+template <int Condition>
+M68K_INLINE bool dbccLoopsInMemory(const Cpu& cpu) {
+  return !testCondition(cpu.sr, Condition) && static_cast<uint16_t>(cpu.d[cpu.ir & 7]) != 0 &&
+         longInMemory(cpu, dbccTarget(cpu));
+}
+
+template <int Condition>
+void opDbcc(Cpu& cpu) {
+  FastOrExact<dbccLoopsInMemory<Condition>, dbccLoop<true>, dbccExact<Condition>>::run(cpu);
 }
 
 template <int Condition, int M>
