@@ -4,7 +4,7 @@
 // and flags.
 #pragma once
 
-#include "replay/m68k_internal.h"
+#include "replay/m68k_fast_paths.h"
 
 namespace m68k {
 
@@ -55,14 +55,14 @@ struct EorOp {
 
 // <ea>,Dn. Long forms spend 2 more clocks after the prefetch, 4 with a register or
 // immediate source (CMP always 2).
-template <class Op, int M, int Size>
-void opEaToDataReg(Cpu& cpu) {
-  uint32_t src = readOperand<M, Size>(cpu, cpu.ir & 7);
+template <class Op, int M, int Size, bool Mapped>
+M68K_INLINE void opEaToDataReg(Cpu& cpu) {
+  uint32_t src = readOperand<M, Size, Mapped>(cpu, cpu.ir & 7);
   if (cpu.fault) return;
   int reg = (cpu.ir >> 9) & 7;
   uint32_t result = Op::template apply<Size>(cpu, cpu.d[reg] & sizeMask<Size>(), src);
   if constexpr (Op::kStores) setDataReg<Size>(cpu, reg, result);
-  prefetchNext(cpu);
+  prefetchNext<Mapped>(cpu);
   if constexpr (Size == 4) {
     bool registerSource = M == kDataReg || M == kAddrReg || M == kImmediate;
     idle(cpu, registerSource && Op::kStores ? 4 : 2);
@@ -70,85 +70,85 @@ void opEaToDataReg(Cpu& cpu) {
 }
 
 // Read, prefetch, write: the read-modify-write order of every memory destination.
-template <class Op, int M, int Size>
-void modifyMemory(Cpu& cpu, uint32_t src) {
-  uint32_t address = effectiveAddress<M, Size>(cpu, cpu.ir & 7);
+template <class Op, int M, int Size, bool Mapped>
+M68K_INLINE void modifyMemory(Cpu& cpu, uint32_t src) {
+  uint32_t address = effectiveAddress<M, Size, true, Mapped>(cpu, cpu.ir & 7);
   if (cpu.fault) return;
-  cpu.faultPcOffset = readLag<M, Size>();
-  uint32_t dst = readSized<Size>(cpu, address);
+  setFaultPc<Mapped>(cpu, readLag<M, Size>());
+  uint32_t dst = readSized<Size, Mapped>(cpu, address);
   if (cpu.fault) return;
   postIncrementLong<M, Size>(cpu, cpu.ir & 7);
   uint32_t result = Op::template apply<Size>(cpu, dst, src);
-  prefetchNext(cpu);
+  prefetchNext<Mapped>(cpu);
   if (cpu.fault) return;
-  if constexpr (Op::kStores) writeSized<Size>(cpu, address, result);
+  if constexpr (Op::kStores) writeSized<Size, Mapped>(cpu, address, result);
 }
 
 // Dn,<ea> with a memory destination (EOR also takes a data register destination).
-template <class Op, int M, int Size>
-void opDataRegToEa(Cpu& cpu) {
+template <class Op, int M, int Size, bool Mapped>
+M68K_INLINE void opDataRegToEa(Cpu& cpu) {
   uint32_t src = cpu.d[(cpu.ir >> 9) & 7] & sizeMask<Size>();
   if constexpr (M == kDataReg) {
     int reg = cpu.ir & 7;
     setDataReg<Size>(cpu, reg, Op::template apply<Size>(cpu, cpu.d[reg] & sizeMask<Size>(), src));
-    prefetchNext(cpu);
+    prefetchNext<Mapped>(cpu);
     if constexpr (Size == 4) idle(cpu, 4);
   } else if constexpr (isMemoryAlterable(M)) {
-    modifyMemory<Op, M, Size>(cpu, src);
+    modifyMemory<Op, M, Size, Mapped>(cpu, src);
   }
 }
 
 // #imm,<ea> (ADDI, SUBI, CMPI, ANDI, ORI, EORI).
-template <class Op, int M, int Size>
-void opImmediate(Cpu& cpu) {
-  uint32_t src = fetchImmediate<Size>(cpu);
+template <class Op, int M, int Size, bool Mapped>
+M68K_INLINE void opImmediate(Cpu& cpu) {
+  uint32_t src = fetchImmediate<Size, Mapped>(cpu);
   if (cpu.fault) return;
   if constexpr (M == kDataReg) {
     int reg = cpu.ir & 7;
     uint32_t result = Op::template apply<Size>(cpu, cpu.d[reg] & sizeMask<Size>(), src);
     if constexpr (Op::kStores) setDataReg<Size>(cpu, reg, result);
-    prefetchNext(cpu);
+    prefetchNext<Mapped>(cpu);
     if constexpr (Size == 4) idle(cpu, Op::kStores ? 4 : 2);
   } else if constexpr (M >= kIndirect && M <= kPcIndex) {
     if constexpr (Op::kStores) {
-      modifyMemory<Op, M, Size>(cpu, src);
+      modifyMemory<Op, M, Size, Mapped>(cpu, src);
     } else {
-      uint32_t dst = readOperand<M, Size>(cpu, cpu.ir & 7);
+      uint32_t dst = readOperand<M, Size, Mapped>(cpu, cpu.ir & 7);
       if (cpu.fault) return;
       Op::template apply<Size>(cpu, dst, src);
-      prefetchNext(cpu);
+      prefetchNext<Mapped>(cpu);
     }
   }
 }
 
 // ADDQ/SUBQ: data 1..8 from the opcode; to An always long, without flags.
-template <class Op, int M, int Size>
-void opQuick(Cpu& cpu) {
+template <class Op, int M, int Size, bool Mapped>
+M68K_INLINE void opQuick(Cpu& cpu) {
   uint32_t src = ((cpu.ir >> 9) & 7) == 0 ? 8 : (cpu.ir >> 9) & 7;
   int reg = cpu.ir & 7;
   if constexpr (M == kDataReg) {
     setDataReg<Size>(cpu, reg, Op::template apply<Size>(cpu, cpu.d[reg] & sizeMask<Size>(), src));
-    prefetchNext(cpu);
+    prefetchNext<Mapped>(cpu);
     if constexpr (Size == 4) idle(cpu, 4);
   } else if constexpr (M == kAddrReg) {
     cpu.a[reg] = Op::kAdds ? cpu.a[reg] + src : cpu.a[reg] - src;
-    prefetchNext(cpu);
+    prefetchNext<Mapped>(cpu);
     idle(cpu, 4);
   } else if constexpr (isMemoryAlterable(M)) {
-    modifyMemory<Op, M, Size>(cpu, src);
+    modifyMemory<Op, M, Size, Mapped>(cpu, src);
   }
 }
 
 // NEG, NEGX, NOT on a register or memory.
-template <class Op, int M, int Size>
-void opUnary(Cpu& cpu) {
+template <class Op, int M, int Size, bool Mapped>
+M68K_INLINE void opUnary(Cpu& cpu) {
   if constexpr (M == kDataReg) {
     int reg = cpu.ir & 7;
     setDataReg<Size>(cpu, reg, Op::template apply<Size>(cpu, cpu.d[reg] & sizeMask<Size>(), 0));
-    prefetchNext(cpu);
+    prefetchNext<Mapped>(cpu);
     if constexpr (Size == 4) idle(cpu, 2);
   } else if constexpr (isMemoryAlterable(M)) {
-    modifyMemory<Op, M, Size>(cpu, 0);
+    modifyMemory<Op, M, Size, Mapped>(cpu, 0);
   }
 }
 
@@ -163,40 +163,18 @@ struct Row {
 
 // Shapes as class templates, so that rows of them can be built generically.
 template <class Op, int M, int Size>
-struct EaToDataReg {
-  static void run(Cpu& cpu) {
-    enterHandler(cpu);
-    opEaToDataReg<Op, M, Size>(cpu);
-  }
-};
+using EaToDataReg =
+    OneOperandFastOrExact<opEaToDataReg<Op, M, Size, true>, opEaToDataReg<Op, M, Size, false>, 0, M, Size>;
 template <class Op, int M, int Size>
-struct DataRegToEa {
-  static void run(Cpu& cpu) {
-    enterHandler(cpu);
-    opDataRegToEa<Op, M, Size>(cpu);
-  }
-};
+using DataRegToEa =
+    OneOperandFastOrExact<opDataRegToEa<Op, M, Size, true>, opDataRegToEa<Op, M, Size, false>, 0, M, Size>;
 template <class Op, int M, int Size>
-struct Immediate {
-  static void run(Cpu& cpu) {
-    enterHandler(cpu);
-    opImmediate<Op, M, Size>(cpu);
-  }
-};
+using Immediate = OneOperandFastOrExact<opImmediate<Op, M, Size, true>, opImmediate<Op, M, Size, false>,
+                                         extensionWords<kImmediate, Size>(), M, Size>;
 template <class Op, int M, int Size>
-struct Quick {
-  static void run(Cpu& cpu) {
-    enterHandler(cpu);
-    opQuick<Op, M, Size>(cpu);
-  }
-};
+using Quick = OneOperandFastOrExact<opQuick<Op, M, Size, true>, opQuick<Op, M, Size, false>, 0, M, Size>;
 template <class Op, int M, int Size>
-struct Unary {
-  static void run(Cpu& cpu) {
-    enterHandler(cpu);
-    opUnary<Op, M, Size>(cpu);
-  }
-};
+using Unary = OneOperandFastOrExact<opUnary<Op, M, Size, true>, opUnary<Op, M, Size, false>, 0, M, Size>;
 template <int V>
 struct Constant {
   static constexpr int value = V;

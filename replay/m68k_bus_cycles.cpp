@@ -1,6 +1,7 @@
 // The bus cycles outside the directly mapped memory: address errors, device accesses
-// through the machine's bus with their bus-error check, and longs split into two words.
-// Only called when the inline fast path in m68k_internal.h does not apply.
+// through the machine's bus with their bus-error check, longs split into two words, and
+// the prefetch refills made of them. Only called when the inline fast path in
+// m68k_internal.h does not apply.
 #include "replay/m68k_internal.h"
 
 namespace m68k {
@@ -50,6 +51,26 @@ void writeLongSlow(Cpu& cpu, uint32_t address, uint32_t value) {
   writeWord(cpu, address, static_cast<uint16_t>(value >> 16));
   if (cpu.fault) return;
   writeWord(cpu, address + 2, static_cast<uint16_t>(value));
+}
+
+void prefetchNextSlow(Cpu& cpu) {
+  uint16_t opcode = cpu.irc;
+  uint16_t next = readWordSlow(cpu, cpu.pc, true);
+  if (cpu.fault) return;
+  cpu.ir = opcode;
+  cpu.irc = next;
+  cpu.pc += 2;
+}
+
+void fillPrefetchSlow(Cpu& cpu) {
+  uint16_t opcode = readWord(cpu, cpu.pc, true);
+  if (cpu.fault) return;
+  cpu.ir = opcode;
+  cpu.pc += 2;
+  uint16_t next = readWord(cpu, cpu.pc, true);
+  if (cpu.fault) return;
+  cpu.irc = next;
+  cpu.pc += 2;
 }
 
 }  // namespace m68k

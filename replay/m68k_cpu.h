@@ -60,7 +60,6 @@ struct Cpu {
   bool inGroup0;                // a bus or address error is being stacked: another halts
   bool inException;             // processing an exception (the status word's I/N bit)
   int exceptionTaken;           // vector of an exception the instruction raised, or 0
-  uint32_t instructionAddress;  // address of the executing opcode
   int32_t faultPcOffset;        // a group-0 frame's PC, relative to pc at the fault
   uint64_t cycles;              // clock cycles run since init
   uint64_t stoppedCycles;       // of them, the clocks spent idle after a STOP

@@ -136,13 +136,13 @@ void illegalInstruction(Cpu& cpu) {
   if ((cpu.ir & 0xF000) == 0xA000) vector = kVectorLineA;
   else if ((cpu.ir & 0xF000) == 0xF000) vector = kVectorLineF;
   idle(cpu, 4);
-  cpu.pc = cpu.instructionAddress;
+  cpu.pc = opcodeAddress(cpu);
   raiseException(cpu, vector);
 }
 
 void privilegeViolation(Cpu& cpu) {
   idle(cpu, 4);
-  cpu.pc = cpu.instructionAddress;
+  cpu.pc = opcodeAddress(cpu);
   raiseException(cpu, kVectorPrivilege);
 }
 

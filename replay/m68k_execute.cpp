@@ -22,7 +22,6 @@ bool tracesAfter(int vector) {
 // Runs the opcode in IR, with no fault pending. Only step() looks at exceptionTaken
 // afterwards: it clears it.
 M68K_INLINE void runOpcode(Cpu& cpu) {
-  cpu.instructionAddress = cpu.pc - 4;
   cpu.faultPcOffset = -2;
   decodeTable[cpu.ir](cpu);
 }
@@ -45,7 +44,6 @@ void init(Cpu& cpu, const Bus& bus) {
   cpu.halted = cpu.stopped = cpu.fault = cpu.busErrorPending = false;
   cpu.inGroup0 = cpu.inException = cpu.nmiTaken = false;
   cpu.exceptionTaken = 0;
-  cpu.instructionAddress = 0;
   cpu.faultPcOffset = 0;
   cpu.cycles = 0;
   cpu.stoppedCycles = 0;

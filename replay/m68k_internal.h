@@ -93,6 +93,10 @@ M68K_INLINE bool needsAttention(const Cpu& cpu) {
   return levelAboveMask(cpu) || cpu.stopped || cpu.halted || (cpu.sr & kTrace);
 }
 
+// The executing opcode's address while its handler has fetched nothing yet: pc runs four
+// bytes ahead of it until then.
+M68K_INLINE uint32_t opcodeAddress(const Cpu& cpu) { return cpu.pc - 4; }
+
 M68K_INLINE void idle(Cpu& cpu, int cycles) { cpu.cycles += static_cast<uint64_t>(cycles); }
 
 // Writes SR, switching stacks when S changes; whether that wants execute()'s attention is
@@ -181,36 +185,63 @@ M68K_INLINE bool frameInMemory(const Cpu& cpu, uint32_t sp) { return alignedInMe
 [[gnu::cold]] void writeByteSlow(Cpu& cpu, uint32_t address, uint8_t value);
 [[gnu::cold]] void writeWordSlow(Cpu& cpu, uint32_t address, uint16_t value);
 [[gnu::cold]] void writeLongSlow(Cpu& cpu, uint32_t address, uint32_t value);
+// prefetchNext() and fillPrefetch() when their words are not all in the mapped memory.
+[[gnu::cold]] void prefetchNextSlow(Cpu& cpu);
+[[gnu::cold]] void fillPrefetchSlow(Cpu& cpu);
+
+// Handlers with a fast path check up front that all their accesses lie in the mapped
+// memory and are aligned; their accesses then skip the test and the slow path (`Mapped`).
+// Unoptimised builds (the sanitized tests) test each such access again.
+M68K_INLINE void expectMapped([[maybe_unused]] bool inMemory) {
+#ifndef __OPTIMIZE__
+  if (!inMemory) __builtin_trap();
+#endif
+}
+
+// Where a group-0 frame's PC is to point, relative to pc, should the next access fault;
+// a Mapped access cannot.
+template <bool Mapped = false>
+M68K_INLINE void setFaultPc(Cpu& cpu, int32_t offset) {
+  if constexpr (!Mapped) cpu.faultPcOffset = offset;
+}
 
 // Bus cycles. Each takes four clocks; a fault aborts the instruction (cpu.fault).
+template <bool Mapped = false>
 M68K_INLINE uint8_t readByte(Cpu& cpu, uint32_t address) {
   const uint32_t at = address & 0xFFFFFF;
-  if (at < cpu.memorySize) [[likely]] {
+  if constexpr (Mapped) expectMapped(at < cpu.memorySize);
+  if (Mapped || at < cpu.memorySize) [[likely]] {
     cpu.cycles += 4;
     return cpu.memory[at];
   }
   return readByteSlow(cpu, address);
 }
 
+template <bool Mapped = false>
 M68K_INLINE uint16_t readWord(Cpu& cpu, uint32_t address, bool program = false) {
-  if (wordInMemory(cpu, address)) [[likely]] {
+  if constexpr (Mapped) expectMapped(wordInMemory(cpu, address));
+  if (Mapped || wordInMemory(cpu, address)) [[likely]] {
     cpu.cycles += 4;
     return memoryValue<uint16_t>(cpu, address);
   }
   return readWordSlow(cpu, address, program);
 }
 
+template <bool Mapped = false>
 M68K_INLINE uint32_t readLong(Cpu& cpu, uint32_t address, bool program = false) {
-  if (longInMemory(cpu, address)) [[likely]] {
+  if constexpr (Mapped) expectMapped(longInMemory(cpu, address));
+  if (Mapped || longInMemory(cpu, address)) [[likely]] {
     cpu.cycles += 8;
     return memoryValue<uint32_t>(cpu, address);
   }
   return readLongSlow(cpu, address, program);
 }
 
+template <bool Mapped = false>
 M68K_INLINE void writeByte(Cpu& cpu, uint32_t address, uint8_t value) {
   const uint32_t at = address & 0xFFFFFF;
-  if (at < cpu.memorySize) [[likely]] {
+  if constexpr (Mapped) expectMapped(at < cpu.memorySize);
+  if (Mapped || at < cpu.memorySize) [[likely]] {
     cpu.cycles += 4;
     cpu.memory[at] = value;
     return;
@@ -218,8 +249,10 @@ M68K_INLINE void writeByte(Cpu& cpu, uint32_t address, uint8_t value) {
   writeByteSlow(cpu, address, value);
 }
 
+template <bool Mapped = false>
 M68K_INLINE void writeWord(Cpu& cpu, uint32_t address, uint16_t value) {
-  if (wordInMemory(cpu, address)) [[likely]] {
+  if constexpr (Mapped) expectMapped(wordInMemory(cpu, address));
+  if (Mapped || wordInMemory(cpu, address)) [[likely]] {
     cpu.cycles += 4;
     setMemoryValue<uint16_t>(cpu, address, value);
     return;
@@ -227,8 +260,10 @@ M68K_INLINE void writeWord(Cpu& cpu, uint32_t address, uint16_t value) {
   writeWordSlow(cpu, address, value);
 }
 
+template <bool Mapped = false>
 M68K_INLINE void writeLong(Cpu& cpu, uint32_t address, uint32_t value) {
-  if (longInMemory(cpu, address)) [[likely]] {
+  if constexpr (Mapped) expectMapped(longInMemory(cpu, address));
+  if (Mapped || longInMemory(cpu, address)) [[likely]] {
     cpu.cycles += 8;
     setMemoryValue<uint32_t>(cpu, address, value);
     return;
@@ -237,25 +272,29 @@ M68K_INLINE void writeLong(Cpu& cpu, uint32_t address, uint32_t value) {
 }
 
 // Pushes a long onto the active stack, high word first.
+template <bool Mapped = false>
 M68K_INLINE void pushLong(Cpu& cpu, uint32_t value) {
   uint32_t sp = cpu.a[7] - 4;
   cpu.a[7] = sp;
-  writeLong(cpu, sp, value);
+  writeLong<Mapped>(cpu, sp, value);
 }
 
 // Prefetch queue: IR is the executing opcode, IRC the word after it, pc the next fetch.
 // Consumes IRC as an extension word and refills it.
+template <bool Mapped = false>
 M68K_INLINE uint16_t fetchWord(Cpu& cpu) {
   uint16_t word = cpu.irc;
-  uint16_t next = readWord(cpu, cpu.pc, true);
+  uint16_t next = readWord<Mapped>(cpu, cpu.pc, true);
   if (cpu.fault) return 0;
   cpu.irc = next;
   cpu.pc += 2;
   return word;
 }
 
+template <bool Mapped = false>
 M68K_INLINE uint32_t fetchLong(Cpu& cpu) {
-  if (longInMemory(cpu, cpu.pc)) [[likely]] {
+  if constexpr (Mapped) expectMapped(longInMemory(cpu, cpu.pc));
+  if (Mapped || longInMemory(cpu, cpu.pc)) [[likely]] {
     const uint32_t ahead = memoryValue<uint32_t>(cpu, cpu.pc); // the low word, then the new IRC
     const uint32_t value = (uint32_t{cpu.irc} << 16) | (ahead >> 16);
     cpu.irc = static_cast<uint16_t>(ahead);
@@ -270,18 +309,26 @@ M68K_INLINE uint32_t fetchLong(Cpu& cpu) {
 
 // The last bus cycle of most instructions: the next opcode moves into IR and the word
 // after it is fetched.
+// Its slow path is a call of its own, the last thing in most handlers: a jump that leaves
+// nothing to keep across it.
+template <bool Mapped = false>
 M68K_INLINE void prefetchNext(Cpu& cpu) {
-  uint16_t opcode = cpu.irc;
-  uint16_t next = readWord(cpu, cpu.pc, true);
-  if (cpu.fault) return;
-  cpu.ir = opcode;
-  cpu.irc = next;
+  if constexpr (Mapped) expectMapped(wordInMemory(cpu, cpu.pc));
+  if (!Mapped && !wordInMemory(cpu, cpu.pc)) [[unlikely]] {
+    prefetchNextSlow(cpu);
+    return;
+  }
+  cpu.ir = cpu.irc;
+  cpu.irc = memoryValue<uint16_t>(cpu, cpu.pc);
   cpu.pc += 2;
+  cpu.cycles += 4;
 }
 
 // Refills both words from pc (jumps, exceptions).
+template <bool Mapped = false>
 M68K_INLINE void fillPrefetch(Cpu& cpu) {
-  if (longInMemory(cpu, cpu.pc)) [[likely]] {
+  if constexpr (Mapped) expectMapped(longInMemory(cpu, cpu.pc));
+  if (Mapped || longInMemory(cpu, cpu.pc)) [[likely]] {
     const uint32_t words = memoryValue<uint32_t>(cpu, cpu.pc);
     cpu.ir = static_cast<uint16_t>(words >> 16);
     cpu.irc = static_cast<uint16_t>(words);
@@ -289,22 +336,16 @@ M68K_INLINE void fillPrefetch(Cpu& cpu) {
     cpu.cycles += 8;
     return;
   }
-  uint16_t opcode = readWord(cpu, cpu.pc, true);
-  if (cpu.fault) return;
-  cpu.ir = opcode;
-  cpu.pc += 2;
-  uint16_t next = readWord(cpu, cpu.pc, true);
-  if (cpu.fault) return;
-  cpu.irc = next;
-  cpu.pc += 2;
+  fillPrefetchSlow(cpu);
 }
 
 // Continues at `target`: fetches IR and IRC from there. A fault on the fetch shows
 // `framePc` in its frame (from RAM the fetch cannot fault).
+template <bool Mapped = false>
 M68K_INLINE void jumpWithFrame(Cpu& cpu, uint32_t target, uint32_t framePc) {
   cpu.pc = target;
-  if (!longInMemory(cpu, target)) cpu.faultPcOffset = static_cast<int32_t>(framePc - target);
-  fillPrefetch(cpu);
+  if (!Mapped && !longInMemory(cpu, target)) cpu.faultPcOffset = static_cast<int32_t>(framePc - target);
+  fillPrefetch<Mapped>(cpu);
 }
 
 // Sizes in bytes and their masks and sign bits.
@@ -344,7 +385,7 @@ constexpr uint32_t stepFor(int reg) {
 // Computes a memory operand's address: fetches extension words, applies (An)+ / -(An),
 // and spends the address calculation's internal clocks (the -(An) gap only when
 // `preDecGap`). Returns 0 with cpu.fault set when a fetch faulted.
-template <int M, int Size, bool preDecGap = true>
+template <int M, int Size, bool preDecGap = true, bool Mapped = false>
 M68K_INLINE uint32_t effectiveAddress(Cpu& cpu, int reg) {
   if constexpr (M == kIndirect) {
     return cpu.a[reg];
@@ -359,22 +400,22 @@ M68K_INLINE uint32_t effectiveAddress(Cpu& cpu, int reg) {
     return cpu.a[reg];
   } else if constexpr (M == kDisp) {
     uint32_t base = cpu.a[reg];
-    return base + static_cast<uint32_t>(static_cast<int16_t>(fetchWord(cpu)));
+    return base + static_cast<uint32_t>(static_cast<int16_t>(fetchWord<Mapped>(cpu)));
   } else if constexpr (M == kIndex) {
     idle(cpu, 2);
-    uint16_t extension = fetchWord(cpu);
+    uint16_t extension = fetchWord<Mapped>(cpu);
     return cpu.a[reg] + indexOffset(cpu, extension);
   } else if constexpr (M == kAbsShort) {
-    return static_cast<uint32_t>(static_cast<int16_t>(fetchWord(cpu)));
+    return static_cast<uint32_t>(static_cast<int16_t>(fetchWord<Mapped>(cpu)));
   } else if constexpr (M == kAbsLong) {
-    return fetchLong(cpu);
+    return fetchLong<Mapped>(cpu);
   } else if constexpr (M == kPcDisp) {
     uint32_t base = cpu.pc - 2;
-    return base + static_cast<uint32_t>(static_cast<int16_t>(fetchWord(cpu)));
+    return base + static_cast<uint32_t>(static_cast<int16_t>(fetchWord<Mapped>(cpu)));
   } else if constexpr (M == kPcIndex) {
     uint32_t base = cpu.pc - 2;
     idle(cpu, 2);
-    uint16_t extension = fetchWord(cpu);
+    uint16_t extension = fetchWord<Mapped>(cpu);
     return base + indexOffset(cpu, extension);
   } else {
     static_assert(M < 0, "not a memory mode");
@@ -388,24 +429,24 @@ M68K_INLINE void postIncrementLong(Cpu& cpu, int reg) {
   if constexpr (M == kPostInc && Size == 4) cpu.a[reg] += 4;
 }
 
-template <int Size>
+template <int Size, bool Mapped = false>
 M68K_INLINE uint32_t readSized(Cpu& cpu, uint32_t address, bool program = false) {
-  if constexpr (Size == 1) return readByte(cpu, address);
-  else if constexpr (Size == 2) return readWord(cpu, address, program);
-  else return readLong(cpu, address, program);
+  if constexpr (Size == 1) return readByte<Mapped>(cpu, address);
+  else if constexpr (Size == 2) return readWord<Mapped>(cpu, address, program);
+  else return readLong<Mapped>(cpu, address, program);
 }
 
-template <int Size>
+template <int Size, bool Mapped = false>
 M68K_INLINE void writeSized(Cpu& cpu, uint32_t address, uint32_t value) {
-  if constexpr (Size == 1) writeByte(cpu, address, static_cast<uint8_t>(value));
-  else if constexpr (Size == 2) writeWord(cpu, address, static_cast<uint16_t>(value));
-  else writeLong(cpu, address, value);
+  if constexpr (Size == 1) writeByte<Mapped>(cpu, address, static_cast<uint8_t>(value));
+  else if constexpr (Size == 2) writeWord<Mapped>(cpu, address, static_cast<uint16_t>(value));
+  else writeLong<Mapped>(cpu, address, value);
 }
 
-template <int Size>
+template <int Size, bool Mapped = false>
 M68K_INLINE uint32_t fetchImmediate(Cpu& cpu) {
-  if constexpr (Size == 4) return fetchLong(cpu);
-  else return fetchWord(cpu) & sizeMask<Size>();
+  if constexpr (Size == 4) return fetchLong<Mapped>(cpu);
+  else return fetchWord<Mapped>(cpu) & sizeMask<Size>();
 }
 
 constexpr bool isProgramMode(int m) { return m == kPcDisp || m == kPcIndex; }
@@ -419,16 +460,16 @@ constexpr int32_t readLag() {
   else return -2;
 }
 
-template <int M, int Size>
+template <int M, int Size, bool Mapped = false>
 M68K_INLINE uint32_t readOperand(Cpu& cpu, int reg) {
   if constexpr (M == kDataReg) return cpu.d[reg] & sizeMask<Size>();
   else if constexpr (M == kAddrReg) return cpu.a[reg] & sizeMask<Size>();
-  else if constexpr (M == kImmediate) return fetchImmediate<Size>(cpu);
+  else if constexpr (M == kImmediate) return fetchImmediate<Size, Mapped>(cpu);
   else {
-    uint32_t address = effectiveAddress<M, Size>(cpu, reg);
+    uint32_t address = effectiveAddress<M, Size, true, Mapped>(cpu, reg);
     if (cpu.fault) return 0;
-    cpu.faultPcOffset = readLag<M, Size>();
-    uint32_t value = readSized<Size>(cpu, address, isProgramMode(M));
+    setFaultPc<Mapped>(cpu, readLag<M, Size>());
+    uint32_t value = readSized<Size, Mapped>(cpu, address, isProgramMode(M));
     if (!cpu.fault) postIncrementLong<M, Size>(cpu, reg);
     return value;
   }

@@ -7,16 +7,16 @@ namespace m68k {
 namespace {
 
 // ADDA/SUBA/CMPA: the source is sign-extended to 32 bits; no flags except for CMPA.
-template <int Kind, int M, int Size>
-void opAddress(Cpu& cpu) {
+template <int Kind, int M, int Size, bool Mapped>
+M68K_INLINE void opAddress(Cpu& cpu) {
   enterHandler(cpu);
-  uint32_t src = static_cast<uint32_t>(signExtend<Size>(readOperand<M, Size>(cpu, cpu.ir & 7)));
+  uint32_t src = static_cast<uint32_t>(signExtend<Size>(readOperand<M, Size, Mapped>(cpu, cpu.ir & 7)));
   if (cpu.fault) return;
   int reg = (cpu.ir >> 9) & 7;
   if constexpr (Kind == 0) cpu.a[reg] += src;
   else if constexpr (Kind == 1) cpu.a[reg] -= src;
   else compareWithFlags<4>(cpu, cpu.a[reg], src);
-  prefetchNext(cpu);
+  prefetchNext<Mapped>(cpu);
   if constexpr (Kind == 2) idle(cpu, 2);
   else idle(cpu, (Size == 2 || M == kDataReg || M == kAddrReg || M == kImmediate) ? 4 : 2);
 }
@@ -108,12 +108,8 @@ struct NegxOp {
 }  // namespace
 
 template <class Kind, int M, int Size>
-struct Address {
-  static void run(Cpu& cpu) {
-    enterHandler(cpu);
-    opAddress<Kind::value, M, Size>(cpu);
-  }
-};
+using Address =
+    OneOperandFastOrExact<opAddress<Kind::value, M, Size, true>, opAddress<Kind::value, M, Size, false>, 0, M, Size>;
 
 void installArithmetic(Handler* table) {
   auto anySource = [](int m, int size) { return m >= 0 && !(m == kAddrReg && size == 0); };

@@ -1,12 +1,13 @@
 // Program flow: Bcc, BRA, BSR, DBcc, Scc, JMP, JSR, RTS, RTR and RTE.
-#include "replay/m68k_internal.h"
+#include "replay/m68k_fast_paths.h"
 
 namespace m68k {
 
 namespace {
 
+template <bool Mapped = false>
 uint32_t popLong(Cpu& cpu) {
-  uint32_t value = readLong(cpu, cpu.a[7]);
+  uint32_t value = readLong<Mapped>(cpu, cpu.a[7]);
   if (!cpu.fault) cpu.a[7] += 4;
   return value;
 }
@@ -14,7 +15,7 @@ uint32_t popLong(Cpu& cpu) {
 uint32_t branchTarget(const Cpu& cpu) {
   int32_t displacement = static_cast<int8_t>(cpu.ir & 0xFF);
   if (displacement == 0) displacement = static_cast<int16_t>(cpu.irc);
-  return cpu.instructionAddress + 2 + static_cast<uint32_t>(displacement);
+  return opcodeAddress(cpu) + 2 + static_cast<uint32_t>(displacement);
 }
 
 template <int Condition>
@@ -22,7 +23,7 @@ void opBcc(Cpu& cpu) {
   enterHandler(cpu);
   if (testCondition(cpu.sr, Condition)) {
     idle(cpu, 2);
-    jumpWithFrame(cpu, branchTarget(cpu), cpu.instructionAddress + 2);
+    jumpWithFrame(cpu, branchTarget(cpu), opcodeAddress(cpu) + 2);
   } else {
     idle(cpu, 4);
     if ((cpu.ir & 0xFF) == 0) {
@@ -33,19 +34,41 @@ void opBcc(Cpu& cpu) {
   }
 }
 
-void opBsr(Cpu& cpu) {
-  enterHandler(cpu);
+// Whether the long BSR pushes, or RTS pops, lies in the mapped memory (the jump's
+// prefetch checks itself).
+M68K_INLINE bool pushInMemory(const Cpu& cpu) { return longInMemory(cpu, cpu.a[7] - 4); }
+M68K_INLINE bool popInMemory(const Cpu& cpu) { return longInMemory(cpu, cpu.a[7]); }
+
+template <bool Mapped>
+M68K_INLINE void bsr(Cpu& cpu) {
   uint32_t target = branchTarget(cpu);
-  uint32_t returnPc = cpu.instructionAddress + ((cpu.ir & 0xFF) == 0 ? 4 : 2);
+  uint32_t returnPc = opcodeAddress(cpu) + ((cpu.ir & 0xFF) == 0 ? 4 : 2);
   idle(cpu, 2);
-  cpu.faultPcOffset = -2;
-  pushLong(cpu, returnPc);
+  setFaultPc<Mapped>(cpu, -2);
+  pushLong<Mapped>(cpu, returnPc);
   if (cpu.fault) return;
   jumpWithFrame(cpu, target, target);
 }
 
+void opBsr(Cpu& cpu) { FastOrExact<pushInMemory, bsr<true>, bsr<false>>::run(cpu); }
+
+M68K_INLINE uint32_t dbccTarget(const Cpu& cpu) {
+  return opcodeAddress(cpu) + 2 + static_cast<uint32_t>(static_cast<int16_t>(cpu.irc));
+}
+
+// DBcc going round its loop: the condition false and the counter not yet expired.
+template <bool Mapped>
+M68K_INLINE void dbccLoop(Cpu& cpu) {
+  const int reg = cpu.ir & 7;
+  const uint16_t counter = static_cast<uint16_t>(cpu.d[reg] - 1);
+  idle(cpu, 2);
+  // A fault on the branch target leaves the counter as it was.
+  jumpWithFrame<Mapped>(cpu, dbccTarget(cpu), opcodeAddress(cpu) + 4);
+  if (!cpu.fault) setDataReg<2>(cpu, reg, counter);
+}
+
 template <int Condition>
-void opDbcc(Cpu& cpu) {
+void dbccExact(Cpu& cpu) {
   enterHandler(cpu);
   if (testCondition(cpu.sr, Condition)) {
     idle(cpu, 4);
@@ -56,14 +79,12 @@ void opDbcc(Cpu& cpu) {
   }
   int reg = cpu.ir & 7;
   uint16_t counter = static_cast<uint16_t>(cpu.d[reg] - 1);
-  idle(cpu, 2);
-  uint32_t target = cpu.instructionAddress + 2 + static_cast<uint32_t>(static_cast<int16_t>(cpu.irc));
   if (counter != 0xFFFF) {
-    // A fault on the branch target leaves the counter as it was.
-    jumpWithFrame(cpu, target, cpu.instructionAddress + 4);
-    if (!cpu.fault) setDataReg<2>(cpu, reg, counter);
+    dbccLoop<false>(cpu);
     return;
   }
+  idle(cpu, 2);
+  uint32_t target = dbccTarget(cpu);
   setDataReg<2>(cpu, reg, counter);
   // Expired: the branch target is fetched and discarded.
   cpu.faultPcOffset = 0;
@@ -72,6 +93,18 @@ void opDbcc(Cpu& cpu) {
   fetchWord(cpu);
   if (cpu.fault) return;
   prefetchNext(cpu);
+}
+
+// Whether DBcc goes round its loop to a branch target in the mapped memory.
+template <int Condition>
+M68K_INLINE bool dbccLoopsInMemory(const Cpu& cpu) {
+  return !testCondition(cpu.sr, Condition) && static_cast<uint16_t>(cpu.d[cpu.ir & 7]) != 0 &&
+         longInMemory(cpu, dbccTarget(cpu));
+}
+
+template <int Condition>
+void opDbcc(Cpu& cpu) {
+  FastOrExact<dbccLoopsInMemory<Condition>, dbccLoop<true>, dbccExact<Condition>>::run(cpu);
 }
 
 template <int Condition, int M>
@@ -121,9 +154,10 @@ template <int M>
 void opJmp(Cpu& cpu) {
   enterHandler(cpu);
   if constexpr (isControlMode(M)) {
+    const uint32_t opcodeAt = opcodeAddress(cpu);
     uint32_t target = jumpAddress<M>(cpu, cpu.ir & 7);
     if (cpu.fault) return;
-    jumpWithFrame(cpu, target, cpu.instructionAddress + 2);
+    jumpWithFrame(cpu, target, opcodeAt + 2);
   }
 }
 
@@ -148,26 +182,31 @@ void opJsr(Cpu& cpu) {
   }
 }
 
-void opRts(Cpu& cpu) {
-  enterHandler(cpu);
-  uint32_t target = popLong(cpu);
+template <bool Mapped>
+M68K_INLINE void rts(Cpu& cpu) {
+  const uint32_t opcodeAt = opcodeAddress(cpu);
+  uint32_t target = popLong<Mapped>(cpu);
   if (cpu.fault) return;
-  jumpWithFrame(cpu, target, cpu.instructionAddress + 2);
+  jumpWithFrame(cpu, target, opcodeAt + 2);
 }
+
+void opRts(Cpu& cpu) { FastOrExact<popInMemory, rts<true>, rts<false>>::run(cpu); }
 
 void opRtr(Cpu& cpu) {
   enterHandler(cpu);
+  const uint32_t opcodeAt = opcodeAddress(cpu);
   uint16_t ccr = readWord(cpu, cpu.a[7]);
   if (cpu.fault) return;
   cpu.a[7] += 2;
   cpu.sr = static_cast<uint16_t>((cpu.sr & 0xFF00) | (ccr & 0x1F));
   uint32_t target = popLong(cpu);
   if (cpu.fault) return;
-  jumpWithFrame(cpu, target, cpu.instructionAddress + 2);
+  jumpWithFrame(cpu, target, opcodeAt + 2);
 }
 
 void opRte(Cpu& cpu) {
   enterHandler(cpu);
+  const uint32_t opcodeAt = opcodeAddress(cpu);
   if (!isSupervisor(cpu)) {
     privilegeViolation(cpu);
     return;
@@ -187,7 +226,7 @@ void opRte(Cpu& cpu) {
   }
   cpu.a[7] = sp + 6;
   writeStatus(cpu, sr);
-  jumpWithFrame(cpu, target, cpu.instructionAddress + 2);
+  jumpWithFrame(cpu, target, opcodeAt + 2);
 }
 
 template <int Condition>

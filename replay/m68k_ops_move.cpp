@@ -1,5 +1,5 @@
 // MOVE, MOVEA and MOVEQ: the data movement instructions with two effective addresses.
-#include "replay/m68k_internal.h"
+#include "replay/m68k_fast_paths.h"
 
 namespace m68k {
 
@@ -31,70 +31,130 @@ void setPartialLongFlags(Cpu& cpu, uint32_t value) {
   cpu.sr = sr;
 }
 
-template <int Src, int Dst, int Size>
-void opMove(Cpu& cpu) {
+// The instruction itself; with `Mapped`, its reads are known to be in the mapped memory,
+// and with `WriteMapped` its writes too.
+template <int Src, int Dst, int Size, bool Mapped, bool WriteMapped>
+M68K_INLINE void move(Cpu& cpu) {
   enterHandler(cpu);
-  uint32_t value = readOperand<Src, Size>(cpu, cpu.ir & 7);
+  uint32_t value = readOperand<Src, Size, Mapped>(cpu, cpu.ir & 7);
   if (cpu.fault) return;
   int reg = (cpu.ir >> 9) & 7;
 
   if constexpr (Dst == kDataReg) {
     setLogicFlags<Size>(cpu, value);
     setDataReg<Size>(cpu, reg, value);
-    prefetchNext(cpu);
+    prefetchNext<Mapped>(cpu);
   } else if constexpr (Dst == kAddrReg) {
     cpu.a[reg] = static_cast<uint32_t>(signExtend<Size>(value));
-    prefetchNext(cpu);
+    prefetchNext<Mapped>(cpu);
   } else if constexpr (Dst == kPreDec && Size == 4) {
     // Low word first; An moves only once the first write has gone through.
     // The next opcode is fetched first but reaches IR only after the writes.
     uint32_t address = cpu.a[reg] - 4;
     setLogicFlags<4>(cpu, value);
     uint16_t opcode = cpu.ir;
-    prefetchNext(cpu);
+    prefetchNext<Mapped>(cpu);
     if (cpu.fault) return;
     uint16_t next = cpu.ir;
     cpu.ir = opcode;
-    cpu.faultPcOffset = moveWriteLag<Dst>();
-    writeWord(cpu, address + 2, static_cast<uint16_t>(value));
+    setFaultPc<WriteMapped>(cpu, moveWriteLag<Dst>());
+    writeWord<WriteMapped>(cpu, address + 2, static_cast<uint16_t>(value));
     if (cpu.fault) return;
     cpu.a[reg] = address;
-    writeWord(cpu, address, static_cast<uint16_t>(value >> 16));
+    writeWord<WriteMapped>(cpu, address, static_cast<uint16_t>(value >> 16));
     cpu.ir = next;
   } else if constexpr (Dst == kPreDec) {
-    uint32_t address = effectiveAddress<Dst, Size, false>(cpu, reg);
+    uint32_t address = effectiveAddress<Dst, Size, false, Mapped>(cpu, reg);
     setLogicFlags<Size>(cpu, value);
-    prefetchNext(cpu);
+    prefetchNext<Mapped>(cpu);
     if (cpu.fault) return;
-    cpu.faultPcOffset = moveWriteLag<Dst>();
-    writeSized<Size>(cpu, address, value);
+    setFaultPc<WriteMapped>(cpu, moveWriteLag<Dst>());
+    writeSized<Size, WriteMapped>(cpu, address, value);
   } else if constexpr (Dst == kAbsLong && Src >= kIndirect && Src <= kPcIndex) {
     // After a memory source the address's low word is fetched only after the write.
-    uint32_t high = fetchWord(cpu);
+    uint32_t high = fetchWord<Mapped>(cpu);
     if (cpu.fault) return;
     uint32_t address = (high << 16) | cpu.irc;
     if constexpr (Size == 4) setPartialLongFlags<Src, Dst>(cpu, value);
     else setLogicFlags<Size>(cpu, value);
-    cpu.faultPcOffset = moveWriteLag<Dst>();
-    writeSized<Size>(cpu, address, value);
+    setFaultPc<WriteMapped>(cpu, moveWriteLag<Dst>());
+    writeSized<Size, WriteMapped>(cpu, address, value);
     if (cpu.fault) return;
     setLogicFlags<Size>(cpu, value);
-    fetchWord(cpu);
+    fetchWord<Mapped>(cpu);
     if (cpu.fault) return;
-    prefetchNext(cpu);
+    prefetchNext<Mapped>(cpu);
   } else if constexpr (Dst <= kAbsLong) {
     // (An)+ steps only once the write has gone through.
-    uint32_t address = effectiveAddress<Dst == kPostInc ? kIndirect : Dst, Size, false>(cpu, reg);
+    uint32_t address = effectiveAddress<Dst == kPostInc ? kIndirect : Dst, Size, false, Mapped>(cpu, reg);
     if (cpu.fault) return;
     if constexpr (Size == 4) setPartialLongFlags<Src, Dst>(cpu, value);
     else setLogicFlags<Size>(cpu, value);
-    cpu.faultPcOffset = moveWriteLag<Dst>();
-    writeSized<Size>(cpu, address, value);
+    setFaultPc<WriteMapped>(cpu, moveWriteLag<Dst>());
+    writeSized<Size, WriteMapped>(cpu, address, value);
     if (cpu.fault) return;
     if constexpr (Dst == kPostInc) cpu.a[reg] += stepFor<Size>(reg);
     setLogicFlags<Size>(cpu, value);
-    prefetchNext(cpu);
+    prefetchNext<Mapped>(cpu);
   }
+}
+
+// The moves with a fast path: to a register or to memory addressed through An or a short
+// address, from anywhere. An indexed destination after (An)+ or -(An) would see the
+// source's step in its index register: those go the exact way.
+template <int Src, int Dst>
+constexpr bool hasFastMove() {
+  if constexpr (Dst == kIndex) return Src != kPostInc && Src != kPreDec;
+  else return Dst <= kAbsShort;
+}
+
+// How much of a MOVE's accesses lie in the mapped memory, aligned: all of them, all but the
+// write (a device register, typically), or not all of the reads.
+enum MoveReach : int { kReadsOutside, kWriteOutside, kAllInMemory };
+
+template <int Src, int Dst, int Size>
+M68K_INLINE MoveReach moveReach(const Cpu& cpu) {
+  constexpr int sourceWords = extensionWords<Src, Size>();
+  if (!programInMemory<sourceWords + extensionWords<Dst, Size>() + 1>(cpu)) return kReadsOutside;
+  const int source = cpu.ir & 7, destination = (cpu.ir >> 9) & 7;
+  uint32_t an = cpu.a[destination];  // as the destination's evaluation finds it
+  if constexpr (isAddressedMode(Src)) {
+    const uint32_t address = operandAddress<Src, Size>(cpu, source, cpu.a[source], 0);
+    if (!operandInMemory<Size>(cpu, address)) return kReadsOutside;
+    if constexpr (Src == kPostInc) {
+      if (destination == source) an += stepFor<Size>(source);
+    } else if constexpr (Src == kPreDec) {
+      if (destination == source) an = address;
+    }
+  }
+  if constexpr (isAddressedMode(Dst)) {
+    if (!operandInMemory<Size>(cpu, operandAddress<Dst, Size>(cpu, destination, an, sourceWords)))
+      return kWriteOutside;
+  }
+  return kAllInMemory;
+}
+
+// The MOVEs that make calls, kept apart so that the one with every access in memory needs
+// no registers saved.
+template <int Src, int Dst, int Size, bool Mapped>
+[[gnu::noinline]] void moveWithCalls(Cpu& cpu) {
+  move<Src, Dst, Size, Mapped, false>(cpu);
+}
+
+template <int Src, int Dst, int Size>
+void opMove(Cpu& cpu) {
+  if constexpr (hasFastMove<Src, Dst>()) {
+    const MoveReach reach = moveReach<Src, Dst, Size>(cpu);
+    if (reach == kAllInMemory) [[likely]] {
+      move<Src, Dst, Size, true, true>(cpu);
+      return;
+    }
+    if (reach == kWriteOutside) {
+      moveWithCalls<Src, Dst, Size, true>(cpu);
+      return;
+    }
+  }
+  moveWithCalls<Src, Dst, Size, false>(cpu);
 }
 
 void opMoveq(Cpu& cpu) {

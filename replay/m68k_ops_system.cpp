@@ -1,6 +1,6 @@
 // System and data-handling instructions: TRAP, TRAPV, CHK, STOP, RESET, NOP, the SR/CCR/
 // USP moves, LINK, UNLK, CLR, TST, TAS, EXT, SWAP, EXG, LEA and PEA.
-#include "replay/m68k_internal.h"
+#include "replay/m68k_fast_paths.h"
 
 namespace m68k {
 
@@ -148,36 +148,36 @@ void opUnlk(Cpu& cpu) {
   prefetchNext(cpu);
 }
 
-template <int M, int Size>
-void opClr(Cpu& cpu) {
+template <int M, int Size, bool Mapped>
+M68K_INLINE void opClr(Cpu& cpu) {
   enterHandler(cpu);
   if constexpr (M == kDataReg) {
     setDataReg<Size>(cpu, cpu.ir & 7, 0);
     setLogicFlags<Size>(cpu, 0);
-    prefetchNext(cpu);
+    prefetchNext<Mapped>(cpu);
     if constexpr (Size == 4) idle(cpu, 2);
   } else if constexpr (isMemoryAlterable(M)) {
-    uint32_t address = effectiveAddress<M, Size>(cpu, cpu.ir & 7);
+    uint32_t address = effectiveAddress<M, Size, true, Mapped>(cpu, cpu.ir & 7);
     if (cpu.fault) return;
-    cpu.faultPcOffset = readLag<M, Size>();
-    readSized<Size>(cpu, address);
+    setFaultPc<Mapped>(cpu, readLag<M, Size>());
+    readSized<Size, Mapped>(cpu, address);
     if (cpu.fault) return;
     postIncrementLong<M, Size>(cpu, cpu.ir & 7);
     setLogicFlags<Size>(cpu, 0);
-    prefetchNext(cpu);
+    prefetchNext<Mapped>(cpu);
     if (cpu.fault) return;
-    writeSized<Size>(cpu, address, 0);
+    writeSized<Size, Mapped>(cpu, address, 0);
   }
 }
 
-template <int M, int Size>
-void opTst(Cpu& cpu) {
+template <int M, int Size, bool Mapped>
+M68K_INLINE void opTst(Cpu& cpu) {
   enterHandler(cpu);
   if constexpr (isDataAlterable(M)) {
-    uint32_t value = readOperand<M, Size>(cpu, cpu.ir & 7);
+    uint32_t value = readOperand<M, Size, Mapped>(cpu, cpu.ir & 7);
     if (cpu.fault) return;
     setLogicFlags<Size>(cpu, value);
-    prefetchNext(cpu);
+    prefetchNext<Mapped>(cpu);
   }
 }
 
@@ -240,14 +240,14 @@ void opExg(Cpu& cpu) {
   idle(cpu, 2);
 }
 
-template <int M>
-void opLea(Cpu& cpu) {
+template <int M, bool Mapped>
+M68K_INLINE void lea(Cpu& cpu) {
   enterHandler(cpu);
   if constexpr (isControlMode(M)) {
-    uint32_t address = effectiveAddress<M, 4>(cpu, cpu.ir & 7);
+    uint32_t address = effectiveAddress<M, 4, true, Mapped>(cpu, cpu.ir & 7);
     if (cpu.fault) return;
     cpu.a[(cpu.ir >> 9) & 7] = address;
-    prefetchNext(cpu);
+    prefetchNext<Mapped>(cpu);
     if constexpr (M == kIndex || M == kPcIndex) idle(cpu, 2);
   }
 }
@@ -271,18 +271,26 @@ void opPea(Cpu& cpu) {
   }
 }
 
+// LEA reads no operand: only its extension words and the prefetch need to be in memory.
 template <int M>
-void opClrByte(Cpu& cpu) { opClr<M, 1>(cpu); }
+void opLea(Cpu& cpu) { OneOperandFastOrExact<lea<M, true>, lea<M, false>, 0, M, 4, true>::run(cpu); }
+
+template <int M, int Size>
+void opClrSized(Cpu& cpu) { OneOperandFastOrExact<opClr<M, Size, true>, opClr<M, Size, false>, 0, M, Size>::run(cpu); }
+template <int M, int Size>
+void opTstSized(Cpu& cpu) { OneOperandFastOrExact<opTst<M, Size, true>, opTst<M, Size, false>, 0, M, Size>::run(cpu); }
 template <int M>
-void opClrWord(Cpu& cpu) { opClr<M, 2>(cpu); }
+void opClrByte(Cpu& cpu) { opClrSized<M, 1>(cpu); }
 template <int M>
-void opClrLong(Cpu& cpu) { opClr<M, 4>(cpu); }
+void opClrWord(Cpu& cpu) { opClrSized<M, 2>(cpu); }
 template <int M>
-void opTstByte(Cpu& cpu) { opTst<M, 1>(cpu); }
+void opClrLong(Cpu& cpu) { opClrSized<M, 4>(cpu); }
 template <int M>
-void opTstWord(Cpu& cpu) { opTst<M, 2>(cpu); }
+void opTstByte(Cpu& cpu) { opTstSized<M, 1>(cpu); }
 template <int M>
-void opTstLong(Cpu& cpu) { opTst<M, 4>(cpu); }
+void opTstWord(Cpu& cpu) { opTstSized<M, 2>(cpu); }
+template <int M>
+void opTstLong(Cpu& cpu) { opTstSized<M, 4>(cpu); }
 
 }  // namespace
 

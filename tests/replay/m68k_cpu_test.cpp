@@ -1,12 +1,14 @@
 // The 68000 interpreter where the single-instruction vectors cannot reach: interrupts and
 // the priority mask, STOP, trace, bus errors from the bus, the RESET instruction, double
-// faults, random code that must never take the host down, and execute() against step().
+// faults, random code that must never take the host down, execute() against step(), and
+// accesses at the end of the directly mapped memory.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "replay/m68k_cpu.h"
@@ -14,9 +16,11 @@
 namespace {
 
 // 1 MiB of RAM mirrored over the 24-bit space; one address may raise a bus error, and a
-// device may change the interrupt level every so many byte writes.
+// device may change the interrupt level every so many byte writes. The addresses the bus
+// sees are logged.
 struct Machine {
   std::vector<uint8_t> ram = std::vector<uint8_t>(1 << 20);
+  std::vector<uint32_t> busAddresses;
   uint32_t busErrorAt = 0xFFFFFFFF;
   uint32_t writesPerLevelChange = 0;
   uint32_t writes = 0;
@@ -27,6 +31,7 @@ struct Machine {
 
   static Machine& of(void* context) { return *static_cast<Machine*>(context); }
   void checkBusError(uint32_t address) {
+    busAddresses.push_back(address);
     if ((address & ~1u) == busErrorAt) m68k::signalBusError(cpu);
   }
   static uint8_t read8(void* c, uint32_t address) {
@@ -277,3 +282,65 @@ TEST(M68kCpu, DirectlyMappedMemoryBehavesExactlyAsTheBus) {
 }
 
 }  // namespace
+
+TEST(M68kCpu, AccessesAcrossTheEndOfMappedMemoryBehaveAsTheBus) {
+  // Instructions whose program words or operands straddle the end of the mapped memory (or
+  // lie just inside it, or just outside) run as they do with everything on the bus: the
+  // instruction must see before it starts that not all of it can take the direct path.
+  struct Case {
+    const char* name;
+    std::vector<uint16_t> code;  // at $1000
+    int reg;                     // address register set to `address` (7: the stack)
+    uint32_t address;
+  };
+  constexpr uint32_t kEnd = 0x3000;  // mapped below this in most cases
+  const Case cases[] = {
+      {"move.l (a0),d1", {0x2210}, 0, kEnd - 2},
+      {"move.l (a0),d1 inside", {0x2210}, 0, kEnd - 4},
+      {"move.l d1,(a0)", {0x2081}, 0, kEnd - 2},
+      {"move.w d1,(a0) outside", {0x3081}, 0, kEnd},
+      {"move.l 6(a0),d1", {0x2228, 0x0006}, 0, kEnd - 8},
+      {"move.l (a0)+,(a1)", {0x2298}, 0, kEnd - 2},
+      {"move.b -(a0),(a0)", {0x10A0}, 0, kEnd + 1},
+      {"add.l #imm,d0 at the end", {0xD0BC, 0x1234, 0x5678}, 0, 0},
+      {"addq.l #1,(a0)", {0x5290}, 0, kEnd - 2},
+      {"tst.l (a0)", {0x4A90}, 0, kEnd - 2},
+      {"lea 4(a0),a1 at the end", {0x43E8, 0x0004}, 0, 0},
+      {"rts", {0x4E75}, 7, kEnd - 2},
+      {"bsr", {0x6100, 0x0010}, 7, kEnd + 2},
+      {"dbf to the end", {0x51C8, 0x1FFC}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    // The cases "at the end" map all but the last word they read: the second word after
+    // their code (the new IRC), or the second of their branch target.
+    const bool atEnd = std::string_view(c.name).ends_with("at the end");
+    const uint32_t codeEnd = 0x1000 + 2 * static_cast<uint32_t>(c.code.size());
+    const uint32_t end = c.code[0] == 0x51C8 ? 0x1002 + 0x1FFC + 2 : atEnd ? codeEnd + 2 : kEnd;
+    Machine viaBus(c.code);
+    Machine mapped(c.code);
+    m68k::mapMemory(mapped.cpu, mapped.ram.data(), end);
+    for (Machine* m : {&viaBus, &mapped}) {
+      m->poke32(kEnd - 4, 0x11223344);
+      m->poke32(kEnd, 0x55667788);
+      m->cpu.d[0] = 3;
+      m->cpu.d[1] = 0x8000FFFF;
+      m->cpu.a[1] = kEnd - 2;
+      if (c.address != 0) m->cpu.a[c.reg] = c.address;
+      m->busAddresses.clear();
+      m68k::execute(m->cpu, 40);
+    }
+    // Every access outside the mapped memory, and only those, goes to the bus.
+    std::vector<uint32_t> outside;
+    std::copy_if(viaBus.busAddresses.begin(), viaBus.busAddresses.end(), std::back_inserter(outside),
+                 [end](uint32_t address) { return address >= end; });
+    EXPECT_EQ(outside, mapped.busAddresses) << c.name;
+    EXPECT_EQ(viaBus.cpu.cycles, mapped.cpu.cycles) << c.name;
+    EXPECT_EQ(viaBus.cpu.pc, mapped.cpu.pc) << c.name;
+    EXPECT_EQ(viaBus.cpu.ir, mapped.cpu.ir) << c.name;
+    EXPECT_EQ(viaBus.cpu.irc, mapped.cpu.irc) << c.name;
+    EXPECT_EQ(viaBus.cpu.sr, mapped.cpu.sr) << c.name;
+    EXPECT_TRUE(std::equal(std::begin(viaBus.cpu.d), std::end(viaBus.cpu.d), mapped.cpu.d)) << c.name;
+    EXPECT_TRUE(std::equal(std::begin(viaBus.cpu.a), std::end(viaBus.cpu.a), mapped.cpu.a)) << c.name;
+    EXPECT_TRUE(viaBus.ram == mapped.ram) << c.name;
+  }
+}

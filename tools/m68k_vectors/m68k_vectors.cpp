@@ -1,7 +1,10 @@
-// m68k-vectors DIR [-v] [FILTER]: runs every *.json.bin in DIR (or DIR/v1), one
+// m68k-vectors DIR [-v] [-m] [FILTER]: runs every *.json.bin in DIR (or DIR/v1), one
 // instruction per test on a RAM-backed bus, and compares the final registers, SR, PC,
 // prefetch queue, RAM and cycle count. Prints a line per file and a total; exits 0 only
-// when every test matches in state. -v lists the first differences of each file.
+// when every test matches in state. -v lists the first differences of each file. -m maps
+// the RAM into the CPU, so that its accesses take the direct memory paths instead of the
+// bus (the RAM has no side effects and never signals a bus error: the results must be
+// the same).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -45,9 +48,15 @@ void load(Ram& ram, const vectors::State& state) {
   for (const auto& word : state.ram) ramWrite16(&ram, word.address & 0xFFFFFE, word.value);
 }
 
-void clear(Ram& ram) {
+// Clears what the bus wrote, and the words a test lists (which mapped accesses may have
+// written without the bus).
+void clear(Ram& ram, const vectors::State& state) {
   for (uint32_t address : ram.touched) ram.bytes[address] = 0;
   ram.touched.clear();
+  for (const auto& word : state.ram) {
+    const uint32_t address = word.address & 0xFFFFFE;
+    ram.bytes[address] = ram.bytes[address + 1] = 0;
+  }
 }
 
 void setUp(m68k::Cpu& cpu, const vectors::State& state) {
@@ -110,13 +119,14 @@ std::vector<std::filesystem::path> vectorFiles(std::filesystem::path dir) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: m68k-vectors DIR [-v] [FILTER]\n");
+    std::fprintf(stderr, "usage: m68k-vectors DIR [-v] [-m] [FILTER]\n");
     return 2;
   }
-  bool verbose = false;
+  bool verbose = false, mapped = false;
   std::string filter;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "-v") == 0) verbose = true;
+    else if (std::strcmp(argv[i], "-m") == 0) mapped = true;
     else filter = argv[i];
   }
   std::vector<std::filesystem::path> files;
@@ -143,14 +153,15 @@ int main(int argc, char** argv) {
     }
     long fileState = 0, fileCycles = 0, shown = 0;
     for (const auto& test : *tests) {
-      clear(*ram);
       load(*ram, test.initial);
       m68k::init(*cpu, bus);
+      if (mapped) m68k::mapMemory(*cpu, ram->bytes.data(), kAddressSpace);
       setUp(*cpu, test.initial);
       int cycles = m68k::runInstruction(*cpu);
       std::string report;
       bool stateOk = matches(*cpu, *ram, test.final, report);
       bool cyclesOk = static_cast<uint32_t>(cycles) == test.cycles;
+      clear(*ram, test.final);
       fileState += stateOk;
       fileCycles += cyclesOk;
       if (verbose && (!stateOk || !cyclesOk) && shown++ < 8)
