@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <iterator>
 #include <random>
-#include <string_view>
 #include <vector>
 
 #include "replay/m68k_cpu.h"
@@ -287,13 +286,16 @@ TEST(M68kCpu, AccessesAcrossTheEndOfMappedMemoryBehaveAsTheBus) {
   // Instructions whose program words or operands straddle the end of the mapped memory (or
   // lie just inside it, or just outside) run as they do with everything on the bus: the
   // instruction must see before it starts that not all of it can take the direct path.
+  static constexpr uint32_t kEnd = 0x3000;  // where the memory is mapped up to in most cases
   struct Case {
     const char* name;
     std::vector<uint16_t> code;  // at $1000
     int reg;                     // address register set to `address` (7: the stack)
     uint32_t address;
+    uint32_t mappedEnd = kEnd;   // the memory is mapped below this
   };
-  constexpr uint32_t kEnd = 0x3000;  // mapped below this in most cases
+  // Cases at the end of the memory map all but the last word they read: the second word
+  // after their code (the new IRC), or the second of their branch target.
   const Case cases[] = {
       {"move.l (a0),d1", {0x2210}, 0, kEnd - 2},
       {"move.l (a0),d1 inside", {0x2210}, 0, kEnd - 4},
@@ -302,20 +304,16 @@ TEST(M68kCpu, AccessesAcrossTheEndOfMappedMemoryBehaveAsTheBus) {
       {"move.l 6(a0),d1", {0x2228, 0x0006}, 0, kEnd - 8},
       {"move.l (a0)+,(a1)", {0x2298}, 0, kEnd - 2},
       {"move.b -(a0),(a0)", {0x10A0}, 0, kEnd + 1},
-      {"add.l #imm,d0 at the end", {0xD0BC, 0x1234, 0x5678}, 0, 0},
+      {"add.l #imm,d0 at the end", {0xD0BC, 0x1234, 0x5678}, 0, 0, 0x1008},
       {"addq.l #1,(a0)", {0x5290}, 0, kEnd - 2},
       {"tst.l (a0)", {0x4A90}, 0, kEnd - 2},
-      {"lea 4(a0),a1 at the end", {0x43E8, 0x0004}, 0, 0},
+      {"lea 4(a0),a1 at the end", {0x43E8, 0x0004}, 0, 0, 0x1006},
       {"rts", {0x4E75}, 7, kEnd - 2},
       {"bsr", {0x6100, 0x0010}, 7, kEnd + 2},
-      {"dbf to the end", {0x51C8, 0x1FFC}, 0, 0},
+      {"dbf to the end", {0x51C8, 0x1FFC}, 0, 0, 0x1002 + 0x1FFC + 2},
   };
   for (const Case& c : cases) {
-    // The cases "at the end" map all but the last word they read: the second word after
-    // their code (the new IRC), or the second of their branch target.
-    const bool atEnd = std::string_view(c.name).ends_with("at the end");
-    const uint32_t codeEnd = 0x1000 + 2 * static_cast<uint32_t>(c.code.size());
-    const uint32_t end = c.code[0] == 0x51C8 ? 0x1002 + 0x1FFC + 2 : atEnd ? codeEnd + 2 : kEnd;
+    const uint32_t end = c.mappedEnd;
     Machine viaBus(c.code);
     Machine mapped(c.code);
     m68k::mapMemory(mapped.cpu, mapped.ram.data(), end);
