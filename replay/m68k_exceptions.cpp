@@ -12,10 +12,8 @@ void enterSupervisor(Cpu& cpu) {
   writeStatus(cpu, static_cast<uint16_t>((cpu.sr | kSupervisor) & ~kTrace));
 }
 
-// Fetches the handler address of `vector` and refills the prefetch queue from it.
-M68K_INLINE void jumpToVector(Cpu& cpu, int vector) {
-  uint32_t handler = readLong(cpu, static_cast<uint32_t>(vector) * 4);
-  if (cpu.fault) return;
+// Refills the prefetch queue from the handler at `handler`.
+M68K_INLINE void startHandler(Cpu& cpu, uint32_t handler) {
   cpu.pc = handler;
   if (longInMemory(cpu, handler)) [[likely]] {
     // Both words in RAM: the two fetches and the clocks between them cannot be told apart
@@ -37,27 +35,40 @@ M68K_INLINE void jumpToVector(Cpu& cpu, int vector) {
   cpu.pc += 4;
 }
 
+// Fetches the handler address of `vector` and refills the prefetch queue from it.
+M68K_INLINE void jumpToVector(Cpu& cpu, int vector) {
+  uint32_t handler = readLong(cpu, static_cast<uint32_t>(vector) * 4);
+  if (cpu.fault) return;
+  startHandler(cpu, handler);
+}
+
 // The short frame: pushes SR and the return address in cpu.pc, switches to the handler's
 // status `sr` (supervisor mode) and runs the handler of `vector`.
 M68K_INLINE void enterException(Cpu& cpu, int vector, uint16_t sr) {
   const uint16_t oldSr = cpu.sr;
   const uint32_t returnPc = cpu.pc;
-  cpu.inException = true;
   // Trace is off (and a STOP asked for attention itself): only an interrupt above the new
   // mask wants a look.
   switchStatus(cpu, sr);
   if (levelAboveMask(cpu)) requestAttention(cpu);
   const uint32_t sp = cpu.a[7] - 6;
   cpu.a[7] = sp;
-  if (frameInMemory(cpu, sp)) [[likely]] {
-    cpu.cycles += 3 * 4;
+  const uint32_t vectorAddress = static_cast<uint32_t>(vector) * 4;
+  cpu.inException = true;
+  if (frameInMemory(cpu, sp) && longInMemory(cpu, vectorAddress)) [[likely]] {
+    // The stacking and the vector fetch cannot fault: plain stores and a load, in the bus's
+    // order, with their clocks counted at once.
     setMemoryValue<uint16_t>(cpu, sp, oldSr);
     setMemoryValue<uint32_t>(cpu, sp + 2, returnPc);
-  } else {
-    writeWord(cpu, sp + 4, static_cast<uint16_t>(returnPc));
-    if (!cpu.fault) writeWord(cpu, sp, oldSr);
-    if (!cpu.fault) writeWord(cpu, sp + 2, static_cast<uint16_t>(returnPc >> 16));
+    const uint32_t handler = memoryValue<uint32_t>(cpu, vectorAddress);
+    cpu.cycles += 3 * 4 + 2 * 4;
+    startHandler(cpu, handler);
+    cpu.inException = false;
+    return;
   }
+  writeWord(cpu, sp + 4, static_cast<uint16_t>(returnPc));
+  if (!cpu.fault) writeWord(cpu, sp, oldSr);
+  if (!cpu.fault) writeWord(cpu, sp + 2, static_cast<uint16_t>(returnPc >> 16));
   if (!cpu.fault) jumpToVector(cpu, vector);
   cpu.inException = false;
 }

@@ -25,10 +25,6 @@ constexpr ChannelTimers channelTimers() {
 
 constexpr ChannelTimers kTimerOnChannel = channelTimers();
 
-uint64_t clockAt(uint64_t cycle) {
-  return cycle * kClock / kCpuClock;
-}
-
 uint64_t cycleAt(uint64_t clock) {
   return (clock * kCpuClock + kClock - 1) / kClock;
 }
@@ -156,16 +152,6 @@ uint16_t withPair(uint16_t word, bool high, uint8_t value) {
               : static_cast<uint16_t>((word & 0xFF00) | value);
 }
 
-// The channel that would be served now: the highest pending unmasked one, unless a channel
-// of the same or higher priority is in service. -1 for none.
-int32_t requestingChannel(const Mfp& mfp) {
-  const uint32_t asking = mfp.pending & mfp.mask;
-  if (asking == 0) return -1;
-  const int32_t channel = 31 - __builtin_clz(asking);
-  if (mfp.inService >> channel) return -1;
-  return channel;
-}
-
 }  // namespace
 
 void initMfp(Mfp& mfp) {
@@ -179,9 +165,7 @@ void initMfp(Mfp& mfp) {
   mfp.nextTimer = -1;
 }
 
-void runUntil(Mfp& mfp, uint64_t cycle) {
-  const uint64_t target = clockAt(cycle);
-  if (target < mfp.clock) return;
+void timeOutUntil(Mfp& mfp, uint64_t cycle) {
   while (mfp.nextTimeoutCycle <= cycle) {
     // A seen time-out sets its pending bit, so its timer is seen no more until that clears.
     const int32_t first = mfp.nextTimer;
@@ -189,7 +173,6 @@ void runUntil(Mfp& mfp, uint64_t cycle) {
     mfp.timers[first].seenTimeout = kNever;
     updateNextTimeout(mfp);
   }
-  mfp.clock = target;
 }
 
 uint8_t readRegister(Mfp& mfp, uint32_t index, uint64_t cycle) {
@@ -253,10 +236,6 @@ void countEvent(Mfp& mfp, int32_t timer, uint64_t cycle) {
   Timer& counter = mfp.timers[timer];
   if (counter.control != kEventCount) return;
   if (--counter.count == 0) timeOut(mfp, timer, mfp.clock);
-}
-
-bool interruptRequested(const Mfp& mfp) {
-  return requestingChannel(mfp) >= 0;
 }
 
 int32_t acknowledge(Mfp& mfp, uint64_t cycle) {

@@ -42,17 +42,38 @@ struct Mfp {
   int32_t nextTimer;         // the timer it belongs to (the lowest of a tie), or -1
 };
 
+// The MFP clock reached by CPU cycle `cycle`.
+inline uint64_t clockAt(uint64_t cycle) { return cycle * kClock / kCpuClock; }
+
 void initMfp(Mfp& mfp);
-// Processes every time-out up to CPU cycle `cycle`.
-void runUntil(Mfp& mfp, uint64_t cycle);
+// runUntil's time-outs, due by CPU cycle `cycle`.
+void timeOutUntil(Mfp& mfp, uint64_t cycle);
+// Processes every time-out up to CPU cycle `cycle`. The machine brings the MFP up to date
+// after every slice, acknowledge and register access, and mostly nothing is due: that
+// check stays inline.
+inline void runUntil(Mfp& mfp, uint64_t cycle) {
+  const uint64_t target = clockAt(cycle);
+  if (target < mfp.clock) return;
+  if (mfp.nextTimeoutCycle <= cycle) timeOutUntil(mfp, cycle);
+  mfp.clock = target;
+}
 // CPU cycle of the next time-out of a running timer, or kNever.
 inline uint64_t nextTimeout(const Mfp& mfp) { return mfp.nextTimeoutCycle; }
 uint8_t readRegister(Mfp& mfp, uint32_t index, uint64_t cycle);
 void writeRegister(Mfp& mfp, uint32_t index, uint8_t value, uint64_t cycle);
 // One pulse on a timer's event input (A or B in event count mode).
 void countEvent(Mfp& mfp, int32_t timer, uint64_t cycle);
+// The channel that would be served now: the highest pending unmasked one, unless a channel
+// of the same or higher priority is in service. -1 for none.
+inline int32_t requestingChannel(const Mfp& mfp) {
+  const uint32_t asking = mfp.pending & mfp.mask;
+  if (asking == 0) return -1;
+  const int32_t channel = 31 - __builtin_clz(asking);
+  if (mfp.inService >> channel) return -1;
+  return channel;
+}
 // Whether the MFP asks the CPU for its level-6 interrupt.
-bool interruptRequested(const Mfp& mfp);
+inline bool interruptRequested(const Mfp& mfp) { return requestingChannel(mfp) >= 0; }
 // The CPU's acknowledge at CPU cycle `cycle`: the vector of the channel served, or -1 when
 // none asks.
 int32_t acknowledge(Mfp& mfp, uint64_t cycle);
