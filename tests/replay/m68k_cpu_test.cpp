@@ -280,6 +280,24 @@ TEST(M68kCpu, DirectlyMappedMemoryBehavesExactlyAsTheBus) {
   }
 }
 
+// A run on memory mapped below `end` against the same run with everything on the bus: every
+// access outside the mapped memory, and only those, goes to the bus, and the state is the
+// same.
+void expectSameAsTheBus(const Machine& viaBus, const Machine& mapped, uint32_t end, const char* name) {
+  std::vector<uint32_t> outside;
+  std::copy_if(viaBus.busAddresses.begin(), viaBus.busAddresses.end(), std::back_inserter(outside),
+               [end](uint32_t address) { return address >= end; });
+  EXPECT_EQ(outside, mapped.busAddresses) << name;
+  EXPECT_EQ(viaBus.cpu.cycles, mapped.cpu.cycles) << name;
+  EXPECT_EQ(viaBus.cpu.pc, mapped.cpu.pc) << name;
+  EXPECT_EQ(viaBus.cpu.ir, mapped.cpu.ir) << name;
+  EXPECT_EQ(viaBus.cpu.irc, mapped.cpu.irc) << name;
+  EXPECT_EQ(viaBus.cpu.sr, mapped.cpu.sr) << name;
+  EXPECT_TRUE(std::equal(std::begin(viaBus.cpu.d), std::end(viaBus.cpu.d), mapped.cpu.d)) << name;
+  EXPECT_TRUE(std::equal(std::begin(viaBus.cpu.a), std::end(viaBus.cpu.a), mapped.cpu.a)) << name;
+  EXPECT_TRUE(viaBus.ram == mapped.ram) << name;
+}
+
 }  // namespace
 
 TEST(M68kCpu, AccessesAcrossTheEndOfMappedMemoryBehaveAsTheBus) {
@@ -327,18 +345,46 @@ TEST(M68kCpu, AccessesAcrossTheEndOfMappedMemoryBehaveAsTheBus) {
       m->busAddresses.clear();
       m68k::execute(m->cpu, 40);
     }
-    // Every access outside the mapped memory, and only those, goes to the bus.
-    std::vector<uint32_t> outside;
-    std::copy_if(viaBus.busAddresses.begin(), viaBus.busAddresses.end(), std::back_inserter(outside),
-                 [end](uint32_t address) { return address >= end; });
-    EXPECT_EQ(outside, mapped.busAddresses) << c.name;
-    EXPECT_EQ(viaBus.cpu.cycles, mapped.cpu.cycles) << c.name;
-    EXPECT_EQ(viaBus.cpu.pc, mapped.cpu.pc) << c.name;
-    EXPECT_EQ(viaBus.cpu.ir, mapped.cpu.ir) << c.name;
-    EXPECT_EQ(viaBus.cpu.irc, mapped.cpu.irc) << c.name;
-    EXPECT_EQ(viaBus.cpu.sr, mapped.cpu.sr) << c.name;
-    EXPECT_TRUE(std::equal(std::begin(viaBus.cpu.d), std::end(viaBus.cpu.d), mapped.cpu.d)) << c.name;
-    EXPECT_TRUE(std::equal(std::begin(viaBus.cpu.a), std::end(viaBus.cpu.a), mapped.cpu.a)) << c.name;
-    EXPECT_TRUE(viaBus.ram == mapped.ram) << c.name;
+    expectSameAsTheBus(viaBus, mapped, end, c.name);
+  }
+}
+
+TEST(M68kCpu, InterruptFramesAcrossTheEndOfMappedMemoryBehaveAsTheBus) {
+  // An interrupt's stacking, vector fetch and handler fetch, and the RTE that unstacks the
+  // frame, with some of them straddling the end of the mapped memory (or just inside it,
+  // or just outside), run as they do with everything on the bus.
+  static constexpr int kLevel = 5;
+  static constexpr uint32_t kVectored = 64;  // its vector at $100, across a map ending at $102
+  static constexpr uint32_t kAutovectorHandler = 0x4000 + (24 + kLevel) * 16;
+  struct Case {
+    const char* name;
+    uint32_t stack;      // supervisor stack pointer as the interrupt comes
+    uint32_t mappedEnd;  // the memory is mapped below this
+    int acknowledge = m68k::kAutovector;
+  };
+  const Case cases[] = {
+      {"frame inside", 0x3000, 0x3000},
+      {"frame across", 0x3002, 0x3000},
+      {"frame outside", 0x3006, 0x3000},
+      {"vector across", 0x100, 0x102, static_cast<int>(kVectored)},  // the frame below it
+      {"handler across", 0x3000, kAutovectorHandler + 2},
+  };
+  for (const Case& c : cases) {
+    Machine viaBus({kMoveToSr, 0x2000, kBraSelf});
+    Machine mapped({kMoveToSr, 0x2000, kBraSelf});
+    m68k::mapMemory(mapped.cpu, mapped.ram.data(), c.mappedEnd);
+    for (Machine* m : {&viaBus, &mapped}) {
+      m->poke16(kAutovectorHandler, 0x4E73);  // rte
+      m->poke16(0x4000 + kVectored * 16, 0x4E73);
+      m->acknowledgeResult = c.acknowledge;
+      m68k::step(m->cpu);
+      m->cpu.a[7] = c.stack;
+      m->busAddresses.clear();
+      // The level stays up: interrupt, RTE and interrupt again.
+      m68k::setInterruptLevel(m->cpu, kLevel);
+      m68k::execute(m->cpu, 150);
+    }
+    EXPECT_EQ(mapped.acknowledgedLevel, kLevel) << c.name;
+    expectSameAsTheBus(viaBus, mapped, c.mappedEnd, c.name);
   }
 }
