@@ -12,6 +12,18 @@ void enterSupervisor(Cpu& cpu) {
   writeStatus(cpu, static_cast<uint16_t>((cpu.sr | kSupervisor) & ~kTrace));
 }
 
+// The handler's first two words over the bus, from cpu.pc on, with the clocks between them.
+[[gnu::noinline]] void fetchHandlerViaBus(Cpu& cpu) {
+  uint16_t opcode = readWord(cpu, cpu.pc, true);
+  if (cpu.fault) return;
+  cpu.ir = opcode;
+  idle(cpu, 2);
+  uint16_t next = readWord(cpu, cpu.pc + 2, true);
+  if (cpu.fault) return;
+  cpu.irc = next;
+  cpu.pc += 4;
+}
+
 // Refills the prefetch queue from the handler at `handler`.
 M68K_INLINE void startHandler(Cpu& cpu, uint32_t handler) {
   cpu.pc = handler;
@@ -25,21 +37,23 @@ M68K_INLINE void startHandler(Cpu& cpu, uint32_t handler) {
     cpu.cycles += 4 + 2 + 4;
     return;
   }
-  uint16_t opcode = readWord(cpu, cpu.pc, true);
-  if (cpu.fault) return;
-  cpu.ir = opcode;
-  idle(cpu, 2);
-  uint16_t next = readWord(cpu, cpu.pc + 2, true);
-  if (cpu.fault) return;
-  cpu.irc = next;
-  cpu.pc += 4;
+  fetchHandlerViaBus(cpu);
 }
 
 // Fetches the handler address of `vector` and refills the prefetch queue from it.
 M68K_INLINE void jumpToVector(Cpu& cpu, int vector) {
-  uint32_t handler = readLong(cpu, static_cast<uint32_t>(vector) * 4);
+  const uint32_t handler = readLong(cpu, static_cast<uint32_t>(vector) * 4);
   if (cpu.fault) return;
   startHandler(cpu, handler);
+}
+
+// The short frame's stacking and vector fetch access by access, for a frame or vector that
+// is not all in the mapped memory: each may fault.
+[[gnu::noinline]] void stackFrameViaBus(Cpu& cpu, int vector, uint32_t sp, uint16_t oldSr, uint32_t returnPc) {
+  writeWord(cpu, sp + 4, static_cast<uint16_t>(returnPc));
+  if (!cpu.fault) writeWord(cpu, sp, oldSr);
+  if (!cpu.fault) writeWord(cpu, sp + 2, static_cast<uint16_t>(returnPc >> 16));
+  if (!cpu.fault) jumpToVector(cpu, vector);
 }
 
 // The short frame: pushes SR and the return address in cpu.pc, switches to the handler's
@@ -63,13 +77,9 @@ M68K_INLINE void enterException(Cpu& cpu, int vector, uint16_t sr) {
     const uint32_t handler = memoryValue<uint32_t>(cpu, vectorAddress);
     cpu.cycles += 3 * 4 + 2 * 4;
     startHandler(cpu, handler);
-    cpu.inException = false;
-    return;
+  } else {
+    stackFrameViaBus(cpu, vector, sp, oldSr, returnPc);
   }
-  writeWord(cpu, sp + 4, static_cast<uint16_t>(returnPc));
-  if (!cpu.fault) writeWord(cpu, sp, oldSr);
-  if (!cpu.fault) writeWord(cpu, sp + 2, static_cast<uint16_t>(returnPc >> 16));
-  if (!cpu.fault) jumpToVector(cpu, vector);
   cpu.inException = false;
 }
 

@@ -204,17 +204,14 @@ void opRtr(Cpu& cpu) {
   jumpWithFrame(cpu, target, opcodeAt + 2);
 }
 
-void opRte(Cpu& cpu) {
-  enterHandler(cpu);
+// RTE with its frame or its target's first words not all in the mapped memory: access by
+// access, each of which may fault.
+[[gnu::noinline]] void returnFromExceptionViaBus(Cpu& cpu) {
   const uint32_t opcodeAt = opcodeAddress(cpu);
-  if (!isSupervisor(cpu)) {
-    privilegeViolation(cpu);
-    return;
-  }
-  uint32_t sp = cpu.a[7];
+  const uint32_t sp = cpu.a[7];
   uint16_t sr;
   uint32_t target;
-  if (frameInMemory(cpu, sp)) [[likely]] {
+  if (frameInMemory(cpu, sp)) {
     cpu.cycles += 3 * 4;
     sr = memoryValue<uint16_t>(cpu, sp);
     target = memoryValue<uint32_t>(cpu, sp + 2);
@@ -227,6 +224,34 @@ void opRte(Cpu& cpu) {
   cpu.a[7] = sp + 6;
   writeStatus(cpu, sr);
   jumpWithFrame(cpu, target, opcodeAt + 2);
+}
+
+// Every interrupt ends with one: when the frame and the target's first two words lie in the
+// mapped memory, none of its five reads can fault and they are made as plain loads.
+void opRte(Cpu& cpu) {
+  enterHandler(cpu);
+  if (!isSupervisor(cpu)) {
+    privilegeViolation(cpu);
+    return;
+  }
+  const uint32_t sp = cpu.a[7];
+  if (!frameInMemory(cpu, sp)) [[unlikely]] {
+    returnFromExceptionViaBus(cpu);
+    return;
+  }
+  const uint32_t target = memoryValue<uint32_t>(cpu, sp + 2);
+  if (!longInMemory(cpu, target)) [[unlikely]] {
+    returnFromExceptionViaBus(cpu);
+    return;
+  }
+  const uint16_t sr = memoryValue<uint16_t>(cpu, sp);
+  const uint32_t words = memoryValue<uint32_t>(cpu, target);
+  cpu.a[7] = sp + 6;
+  writeStatus(cpu, sr);
+  cpu.pc = target + 4;
+  cpu.ir = static_cast<uint16_t>(words >> 16);
+  cpu.irc = static_cast<uint16_t>(words);
+  cpu.cycles += 3 * 4 + 2 * 4;
 }
 
 template <int Condition>

@@ -368,6 +368,7 @@ TEST(M68kCpu, InterruptFramesAcrossTheEndOfMappedMemoryBehaveAsTheBus) {
       {"frame outside", 0x3006, 0x3000},
       {"vector across", 0x100, 0x102, static_cast<int>(kVectored)},  // the frame below it
       {"handler across", 0x3000, kAutovectorHandler + 2},
+      {"return across", 0x1000, 0x1006},  // RTE's target: the interrupted bra at $1004
   };
   for (const Case& c : cases) {
     Machine viaBus({kMoveToSr, 0x2000, kBraSelf});
