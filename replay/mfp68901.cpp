@@ -25,6 +25,11 @@ constexpr ChannelTimers channelTimers() {
 
 constexpr ChannelTimers kTimerOnChannel = channelTimers();
 
+// The interrupt channel bit of each timer, looked up rather than shifted on every time-out
+// and acknowledge.
+constexpr uint16_t kTimerBit[kTimers] = {1u << kTimerChannel[kTimerA], 1u << kTimerChannel[kTimerB],
+                                         1u << kTimerChannel[kTimerC], 1u << kTimerChannel[kTimerD]};
+
 uint64_t cycleAt(uint64_t clock) {
   return (clock * kCpuClock + kClock - 1) / kClock;
 }
@@ -66,7 +71,7 @@ int32_t timerOnChannel(int32_t channel) {
 }
 
 uint16_t channelBit(int32_t index) {
-  return static_cast<uint16_t>(1u << kTimerChannel[index]);
+  return kTimerBit[index];
 }
 
 // A time-out changes something only when it sets a pending bit that is not set yet.
