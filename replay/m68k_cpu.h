@@ -92,6 +92,12 @@ int step(Cpu& cpu);
 int runInstruction(Cpu& cpu);
 // Interrupt level 0..7 from the devices; sampled between instructions.
 void setInterruptLevel(Cpu& cpu, int level);
+// setInterruptLevel for a level 0..6 below the present one, as every acknowledge brings:
+// a lower level takes nothing, so nothing needs a look, and this stays inline.
+inline void lowerInterruptLevel(Cpu& cpu, int level) {
+  cpu.ipl = level;
+  cpu.nmiTaken = false;
+}
 // Called by the bus during an access: that access becomes a bus error exception.
 void signalBusError(Cpu& cpu);
 bool isHalted(const Cpu& cpu);

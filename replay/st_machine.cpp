@@ -91,7 +91,8 @@ uint64_t minimum(uint64_t a, uint64_t b) {
 
 void updateInterrupts(Machine& m) {
   const int level = mfp::interruptRequested(m.mfp) ? 6 : (m.vblPending ? 4 : 0);
-  if (level != m.cpu.ipl) m68k::setInterruptLevel(m.cpu, level);
+  if (level < m.cpu.ipl) m68k::lowerInterruptLevel(m.cpu, level);
+  else if (level > m.cpu.ipl) m68k::setInterruptLevel(m.cpu, level);
 }
 
 void writeResident(Machine& m) {
