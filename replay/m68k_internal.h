@@ -475,64 +475,103 @@ M68K_INLINE uint32_t readOperand(Cpu& cpu, int reg) {
   }
 }
 
-// Condition codes.
+// Condition codes. The flags are worked out as bits rather than tested one by one: the
+// ALU instructions are the bulk of what the interpreter runs, and a branch-free flag
+// update keeps their handlers short.
 template <int Size>
 M68K_INLINE bool isNegative(uint32_t value) { return (value & signBit<Size>()) != 0; }
+
+// The N and Z bits of a result (only its low Size bytes count).
+template <int Size>
+M68K_INLINE uint16_t signAndZeroFlags(uint32_t result) {
+  const uint32_t n = (result >> (Size * 8 - 4)) & kFlagN;
+  const uint32_t z = (result & sizeMask<Size>()) == 0 ? kFlagZ : 0;
+  return static_cast<uint16_t>(n | z);
+}
 
 // N and Z from a result, V and C cleared; X kept.
 template <int Size>
 M68K_INLINE void setLogicFlags(Cpu& cpu, uint32_t result) {
-  uint16_t sr = cpu.sr & ~(kFlagN | kFlagZ | kFlagV | kFlagC);
-  if (isNegative<Size>(result)) sr |= kFlagN;
-  if ((result & sizeMask<Size>()) == 0) sr |= kFlagZ;
-  cpu.sr = sr;
+  cpu.sr = static_cast<uint16_t>((cpu.sr & ~(kFlagN | kFlagZ | kFlagV | kFlagC)) | signAndZeroFlags<Size>(result));
+}
+
+// An addition's or subtraction's result (masked to Size) with its carry or borrow and its
+// overflow, each 0 or 1.
+struct ArithmeticResult {
+  uint32_t value;
+  uint32_t carry;
+  uint32_t overflow;
+};
+
+// A long is added in 64 bits so that the carry is bit 32; the narrower sizes fit in 32.
+template <int Size>
+struct Wide {
+  using Type = uint32_t;
+};
+template <>
+struct Wide<4> {
+  using Type = uint64_t;
+};
+template <int Size>
+using WideSum = typename Wide<Size>::Type;
+
+template <int Size>
+M68K_INLINE ArithmeticResult added(uint32_t dst, uint32_t src, uint32_t extend) {
+  dst &= sizeMask<Size>();
+  src &= sizeMask<Size>();
+  const WideSum<Size> sum = WideSum<Size>{dst} + src + extend;
+  const uint32_t value = static_cast<uint32_t>(sum) & sizeMask<Size>();
+  return {value, static_cast<uint32_t>(sum >> (Size * 8)) & 1,
+          (((src ^ value) & (dst ^ value)) >> (Size * 8 - 1)) & 1};
+}
+
+template <int Size>
+M68K_INLINE ArithmeticResult subtracted(uint32_t dst, uint32_t src, uint32_t extend) {
+  dst &= sizeMask<Size>();
+  src &= sizeMask<Size>();
+  const WideSum<Size> difference = WideSum<Size>{dst} - src - extend;
+  const uint32_t value = static_cast<uint32_t>(difference) & sizeMask<Size>();
+  return {value, static_cast<uint32_t>(difference >> (Size * 8)) & 1,
+          (((src ^ dst) & (value ^ dst)) >> (Size * 8 - 1)) & 1};
+}
+
+// The C, V and N bits of an addition or subtraction.
+template <int Size>
+M68K_INLINE uint16_t carryOverflowSign(const ArithmeticResult& r) {
+  return static_cast<uint16_t>(r.carry * kFlagC | r.overflow * kFlagV | ((r.value >> (Size * 8 - 4)) & kFlagN));
 }
 
 // The flags of an addition or subtraction: X and C from the carry, V, N, and Z — which the
 // extended forms (ADDX, SUBX, NEGX) only ever clear, so that a multi-word result keeps it.
 template <int Size>
-M68K_INLINE uint32_t storeArithmeticFlags(Cpu& cpu, uint32_t result, bool carry, bool overflow,
-                                          bool withX) {
-  uint16_t sr = cpu.sr & ~(kFlagX | kFlagN | kFlagV | kFlagC | (withX ? 0 : kFlagZ));
-  if (carry) sr |= kFlagX | kFlagC;
-  if (overflow) sr |= kFlagV;
-  if (isNegative<Size>(result)) sr |= kFlagN;
-  if (withX) {
-    if (result != 0) sr &= ~kFlagZ;
-  } else if (result == 0) {
-    sr |= kFlagZ;
-  }
-  cpu.sr = sr;
-  return result;
+M68K_INLINE uint32_t storeArithmeticFlags(Cpu& cpu, const ArithmeticResult& r, bool withX) {
+  uint32_t sr = (cpu.sr & ~(kFlagX | kFlagN | kFlagV | kFlagC)) | carryOverflowSign<Size>(r) | r.carry * kFlagX;
+  if (withX) sr &= r.value != 0 ? ~uint32_t{kFlagZ} : ~uint32_t{0};
+  else sr = (sr & ~kFlagZ) | (r.value == 0 ? kFlagZ : 0);
+  cpu.sr = static_cast<uint16_t>(sr);
+  return r.value;
 }
 
 template <int Size>
 M68K_INLINE uint32_t addWithFlags(Cpu& cpu, uint32_t dst, uint32_t src, uint32_t extend, bool withX) {
-  uint32_t result = (dst + src + extend) & sizeMask<Size>();
-  bool carry = ((src & dst) | (~result & (src | dst))) & signBit<Size>();
-  bool overflow = ((src ^ result) & (dst ^ result)) & signBit<Size>();
-  return storeArithmeticFlags<Size>(cpu, result, carry, overflow, withX);
+  return storeArithmeticFlags<Size>(cpu, added<Size>(dst, src, extend), withX);
 }
 
 template <int Size>
 M68K_INLINE uint32_t subWithFlags(Cpu& cpu, uint32_t dst, uint32_t src, uint32_t extend, bool withX) {
-  uint32_t result = (dst - src - extend) & sizeMask<Size>();
-  bool borrow = ((src & ~dst) | (result & ~dst) | (src & result)) & signBit<Size>();
-  bool overflow = ((src ^ dst) & (result ^ dst)) & signBit<Size>();
-  return storeArithmeticFlags<Size>(cpu, result, borrow, overflow, withX);
+  return storeArithmeticFlags<Size>(cpu, subtracted<Size>(dst, src, extend), withX);
 }
 
 // CMP: like SUB, but X is kept.
 template <int Size>
 M68K_INLINE void compareWithFlags(Cpu& cpu, uint32_t dst, uint32_t src) {
-  uint16_t x = cpu.sr & kFlagX;
-  subWithFlags<Size>(cpu, dst, src, 0, false);
-  cpu.sr = (cpu.sr & ~kFlagX) | x;
+  const ArithmeticResult r = subtracted<Size>(dst, src, 0);
+  const uint32_t z = r.value == 0 ? kFlagZ : 0;
+  cpu.sr = static_cast<uint16_t>((cpu.sr & ~(kFlagN | kFlagZ | kFlagV | kFlagC)) | carryOverflowSign<Size>(r) | z);
 }
 
-// The 16 conditions of Bcc, DBcc and Scc.
-M68K_INLINE bool testCondition(uint16_t sr, int condition) {
-  bool c = sr & kFlagC, v = sr & kFlagV, z = sr & kFlagZ, n = sr & kFlagN;
+// The 16 conditions of Bcc, DBcc and Scc, for the flags N, Z, V, C.
+constexpr bool conditionHolds(int condition, bool n, bool z, bool v, bool c) {
   switch (condition) {
     case 0: return true;
     case 1: return false;
@@ -551,6 +590,24 @@ M68K_INLINE bool testCondition(uint16_t sr, int condition) {
     case 14: return !z && (n == v);
     default: return z || (n != v);
   }
+}
+
+// For each condition, a bit per value of the NZVC nibble: a condition test is a shift.
+struct ConditionTable {
+  uint16_t holds[16];
+};
+constexpr ConditionTable makeConditionTable() {
+  ConditionTable table{};
+  for (int condition = 0; condition < 16; ++condition)
+    for (int nzvc = 0; nzvc < 16; ++nzvc)
+      if (conditionHolds(condition, nzvc & kFlagN, nzvc & kFlagZ, nzvc & kFlagV, nzvc & kFlagC))
+        table.holds[condition] = static_cast<uint16_t>(table.holds[condition] | (1u << nzvc));
+  return table;
+}
+inline constexpr ConditionTable kConditions = makeConditionTable();
+
+M68K_INLINE bool testCondition(uint16_t sr, int condition) {
+  return (kConditions.holds[condition & 15] >> (sr & 15)) & 1;
 }
 
 // Maps an opcode's mode and register fields to a Mode, or -1 for an invalid mode 7.
