@@ -151,10 +151,14 @@ M68K_INLINE uint32_t wordIndex(uint32_t address) {
 }
 
 // A big-endian word or long of the directly mapped memory at an even address inside it.
+// Loaded as a word or long, not as bytes: the compiler must assume that a byte load may
+// read any object, the Cpu's fields among them, and would write pc and the cycle count
+// back before every such load. The stores below stay bytewise, so that the compiler keeps
+// every store to the memory in order with every load from it.
 template <typename Value>
 M68K_INLINE Value memoryValue(const Cpu& cpu, uint32_t address) {
-  Value raw;
-  __builtin_memcpy(&raw, cpu.memory + size_t{wordIndex(address)} * 2, sizeof raw);
+  typedef Value __attribute__((aligned(1))) Unaligned;  // the memory's base may be odd
+  const Value raw = *reinterpret_cast<const Unaligned*>(cpu.memory + size_t{wordIndex(address)} * 2);
   return byteSwapped(raw);
 }
 
