@@ -507,36 +507,56 @@ struct ArithmeticResult {
   uint32_t overflow;
 };
 
-// A long is added in 64 bits so that the carry is bit 32; the narrower sizes fit in 32.
+// The operand types of a size, unsigned and signed: the compiler's overflow builtins on
+// them give the carry and the overflow straight from the host's flags.
 template <int Size>
-struct Wide {
-  using Type = uint32_t;
+struct Operand;
+template <>
+struct Operand<1> {
+  using Unsigned = uint8_t;
+  using Signed = int8_t;
 };
 template <>
-struct Wide<4> {
-  using Type = uint64_t;
+struct Operand<2> {
+  using Unsigned = uint16_t;
+  using Signed = int16_t;
 };
-template <int Size>
-using WideSum = typename Wide<Size>::Type;
+template <>
+struct Operand<4> {
+  using Unsigned = uint32_t;
+  using Signed = int32_t;
+};
+
+// a + b or a - b; true when the result does not fit T.
+template <bool Add, typename T>
+M68K_INLINE bool overflows(T a, T b, T* result) {
+  if constexpr (Add) return __builtin_add_overflow(a, b, result);
+  else return __builtin_sub_overflow(a, b, result);
+}
+
+// dst + src + extend or dst - src - extend, in two steps: at most one of them carries,
+// and the second overflows only when it undoes an overflow of the first.
+template <bool Add, int Size>
+M68K_INLINE ArithmeticResult withCarry(uint32_t dst, uint32_t src, uint32_t extend) {
+  using U = typename Operand<Size>::Unsigned;
+  using S = typename Operand<Size>::Signed;
+  U partial, value;
+  S signedPartial, signedValue;
+  const bool carry = overflows<Add>(static_cast<U>(dst), static_cast<U>(src), &partial) |
+                     overflows<Add>(partial, static_cast<U>(extend), &value);
+  const bool overflow = overflows<Add>(static_cast<S>(dst), static_cast<S>(src), &signedPartial) ^
+                        overflows<Add>(signedPartial, static_cast<S>(extend), &signedValue);
+  return {value, carry, overflow};
+}
 
 template <int Size>
 M68K_INLINE ArithmeticResult added(uint32_t dst, uint32_t src, uint32_t extend) {
-  dst &= sizeMask<Size>();
-  src &= sizeMask<Size>();
-  const WideSum<Size> sum = WideSum<Size>{dst} + src + extend;
-  const uint32_t value = static_cast<uint32_t>(sum) & sizeMask<Size>();
-  return {value, static_cast<uint32_t>(sum >> (Size * 8)) & 1,
-          (((src ^ value) & (dst ^ value)) >> (Size * 8 - 1)) & 1};
+  return withCarry<true, Size>(dst, src, extend);
 }
 
 template <int Size>
 M68K_INLINE ArithmeticResult subtracted(uint32_t dst, uint32_t src, uint32_t extend) {
-  dst &= sizeMask<Size>();
-  src &= sizeMask<Size>();
-  const WideSum<Size> difference = WideSum<Size>{dst} - src - extend;
-  const uint32_t value = static_cast<uint32_t>(difference) & sizeMask<Size>();
-  return {value, static_cast<uint32_t>(difference >> (Size * 8)) & 1,
-          (((src ^ dst) & (value ^ dst)) >> (Size * 8 - 1)) & 1};
+  return withCarry<false, Size>(dst, src, extend);
 }
 
 // The C, V and N bits of an addition or subtraction.
