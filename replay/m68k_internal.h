@@ -561,17 +561,20 @@ M68K_INLINE ArithmeticResult subtracted(uint32_t dst, uint32_t src, uint32_t ext
 
 // The C, V and N bits of an addition or subtraction.
 template <int Size>
-M68K_INLINE uint16_t carryOverflowSign(const ArithmeticResult& r) {
-  return static_cast<uint16_t>(r.carry * kFlagC | r.overflow * kFlagV | ((r.value >> (Size * 8 - 4)) & kFlagN));
+M68K_INLINE uint32_t carryOverflowSign(const ArithmeticResult& r) {
+  return r.carry * kFlagC | r.overflow * kFlagV | ((r.value >> (Size * 8 - 4)) & kFlagN);
 }
 
 // The flags of an addition or subtraction: X and C from the carry, V, N, and Z — which the
 // extended forms (ADDX, SUBX, NEGX) only ever clear, so that a multi-word result keeps it.
+// Each form clears what it changes with one mask.
 template <int Size>
 M68K_INLINE uint32_t storeArithmeticFlags(Cpu& cpu, const ArithmeticResult& r, bool withX) {
-  uint32_t sr = (cpu.sr & ~(kFlagX | kFlagN | kFlagV | kFlagC)) | carryOverflowSign<Size>(r) | r.carry * kFlagX;
-  if (withX) sr &= r.value != 0 ? ~uint32_t{kFlagZ} : ~uint32_t{0};
-  else sr = (sr & ~kFlagZ) | (r.value == 0 ? kFlagZ : 0);
+  const uint32_t flags = carryOverflowSign<Size>(r) | r.carry * kFlagX;
+  constexpr uint32_t kept = ~uint32_t{kFlagX | kFlagN | kFlagV | kFlagC};
+  uint32_t sr;
+  if (withX) sr = (cpu.sr & (r.value != 0 ? kept & ~kFlagZ : kept)) | flags;
+  else sr = (cpu.sr & kept & ~kFlagZ) | flags | (r.value == 0 ? kFlagZ : 0);
   cpu.sr = static_cast<uint16_t>(sr);
   return r.value;
 }
