@@ -1,6 +1,6 @@
 // Shifts and rotates: ASL, ASR, LSL, LSR, ROXL, ROXR, ROL, ROR on a data register (by an
 // immediate count or a register) and on a memory word (by one).
-#include "replay/m68k_internal.h"
+#include "replay/m68k_fast_paths.h"
 
 namespace m68k {
 
@@ -92,15 +92,21 @@ M68K_INLINE uint32_t shift(Cpu& cpu, uint32_t value, int count) {
 }
 
 // 6 + 2n clocks (8 + 2n for long).
-template <int Kind, bool Left, int Size, bool CountInRegister>
-void opShiftRegister(Cpu& cpu) {
-  enterHandler(cpu);
+template <int Kind, bool Left, int Size, bool CountInRegister, bool Mapped>
+M68K_INLINE void shiftRegister(Cpu& cpu) {
   int reg = cpu.ir & 7;
   int field = (cpu.ir >> 9) & 7;
   int count = CountInRegister ? static_cast<int>(cpu.d[field] & 63) : (field == 0 ? 8 : field);
   setDataReg<Size>(cpu, reg, shift<Kind, Left, Size>(cpu, cpu.d[reg], count));
-  prefetchNext(cpu);
+  prefetchNext<Mapped>(cpu);
   idle(cpu, (Size == 4 ? 4 : 2) + 2 * count);
+}
+
+// The prefetch is the only access: with it in the mapped memory the handler makes no call.
+template <int Kind, bool Left, int Size, bool CountInRegister>
+void opShiftRegister(Cpu& cpu) {
+  OneOperandFastOrExact<shiftRegister<Kind, Left, Size, CountInRegister, true>,
+                        shiftRegister<Kind, Left, Size, CountInRegister, false>, 0, kDataReg, Size>::run(cpu);
 }
 
 template <int Kind, bool Left, int M>
