@@ -482,9 +482,6 @@ M68K_INLINE uint32_t readOperand(Cpu& cpu, int reg) {
 // Condition codes. The flags are worked out as bits rather than tested one by one: the
 // ALU instructions are the bulk of what the interpreter runs, and a branch-free flag
 // update keeps their handlers short.
-template <int Size>
-M68K_INLINE bool isNegative(uint32_t value) { return (value & signBit<Size>()) != 0; }
-
 // The N and Z bits of a result (only its low Size bytes count).
 template <int Size>
 M68K_INLINE uint16_t signAndZeroFlags(uint32_t result) {
