@@ -151,10 +151,14 @@ M68K_INLINE uint32_t wordIndex(uint32_t address) {
 }
 
 // A big-endian word or long of the directly mapped memory at an even address inside it.
+// Loaded as a word or long, not as bytes: the compiler must assume that a byte load may
+// read any object, the Cpu's fields among them, and would write pc and the cycle count
+// back before every such load. The stores below stay bytewise, so that the compiler keeps
+// every store to the memory in order with every load from it.
 template <typename Value>
 M68K_INLINE Value memoryValue(const Cpu& cpu, uint32_t address) {
-  Value raw;
-  __builtin_memcpy(&raw, cpu.memory + size_t{wordIndex(address)} * 2, sizeof raw);
+  typedef Value __attribute__((aligned(1))) Unaligned;  // the memory's base may be odd
+  const Value raw = *reinterpret_cast<const Unaligned*>(cpu.memory + size_t{wordIndex(address)} * 2);
   return byteSwapped(raw);
 }
 
@@ -475,64 +479,123 @@ M68K_INLINE uint32_t readOperand(Cpu& cpu, int reg) {
   }
 }
 
-// Condition codes.
+// Condition codes. The flags are worked out as bits rather than tested one by one: the
+// ALU instructions are the bulk of what the interpreter runs, and a branch-free flag
+// update keeps their handlers short.
+// The N and Z bits of a result (only its low Size bytes count).
 template <int Size>
-M68K_INLINE bool isNegative(uint32_t value) { return (value & signBit<Size>()) != 0; }
+M68K_INLINE uint16_t signAndZeroFlags(uint32_t result) {
+  const uint32_t n = (result >> (Size * 8 - 4)) & kFlagN;
+  const uint32_t z = (result & sizeMask<Size>()) == 0 ? kFlagZ : 0;
+  return static_cast<uint16_t>(n | z);
+}
 
 // N and Z from a result, V and C cleared; X kept.
 template <int Size>
 M68K_INLINE void setLogicFlags(Cpu& cpu, uint32_t result) {
-  uint16_t sr = cpu.sr & ~(kFlagN | kFlagZ | kFlagV | kFlagC);
-  if (isNegative<Size>(result)) sr |= kFlagN;
-  if ((result & sizeMask<Size>()) == 0) sr |= kFlagZ;
-  cpu.sr = sr;
+  cpu.sr = static_cast<uint16_t>((cpu.sr & ~(kFlagN | kFlagZ | kFlagV | kFlagC)) | signAndZeroFlags<Size>(result));
+}
+
+// An addition's or subtraction's result (masked to Size) with its carry or borrow and its
+// overflow, each 0 or 1.
+struct ArithmeticResult {
+  uint32_t value;
+  uint32_t carry;
+  uint32_t overflow;
+};
+
+// The operand types of a size, unsigned and signed: the compiler's overflow builtins on
+// them give the carry and the overflow straight from the host's flags.
+template <int Size>
+struct Operand;
+template <>
+struct Operand<1> {
+  using Unsigned = uint8_t;
+  using Signed = int8_t;
+};
+template <>
+struct Operand<2> {
+  using Unsigned = uint16_t;
+  using Signed = int16_t;
+};
+template <>
+struct Operand<4> {
+  using Unsigned = uint32_t;
+  using Signed = int32_t;
+};
+
+// a + b or a - b; true when the result does not fit T.
+template <bool Add, typename T>
+M68K_INLINE bool overflows(T a, T b, T* result) {
+  if constexpr (Add) return __builtin_add_overflow(a, b, result);
+  else return __builtin_sub_overflow(a, b, result);
+}
+
+// dst + src + extend or dst - src - extend, in two steps: at most one of them carries,
+// and the second overflows only when it undoes an overflow of the first.
+template <bool Add, int Size>
+M68K_INLINE ArithmeticResult withCarry(uint32_t dst, uint32_t src, uint32_t extend) {
+  using U = typename Operand<Size>::Unsigned;
+  using S = typename Operand<Size>::Signed;
+  U partial, value;
+  S signedPartial, signedValue;
+  const bool carry = overflows<Add>(static_cast<U>(dst), static_cast<U>(src), &partial) |
+                     overflows<Add>(partial, static_cast<U>(extend), &value);
+  const bool overflow = overflows<Add>(static_cast<S>(dst), static_cast<S>(src), &signedPartial) ^
+                        overflows<Add>(signedPartial, static_cast<S>(extend), &signedValue);
+  return {value, carry, overflow};
+}
+
+template <int Size>
+M68K_INLINE ArithmeticResult added(uint32_t dst, uint32_t src, uint32_t extend) {
+  return withCarry<true, Size>(dst, src, extend);
+}
+
+template <int Size>
+M68K_INLINE ArithmeticResult subtracted(uint32_t dst, uint32_t src, uint32_t extend) {
+  return withCarry<false, Size>(dst, src, extend);
+}
+
+// The C, V and N bits of an addition or subtraction.
+template <int Size>
+M68K_INLINE uint32_t carryOverflowSign(const ArithmeticResult& r) {
+  return r.carry * kFlagC | r.overflow * kFlagV | ((r.value >> (Size * 8 - 4)) & kFlagN);
 }
 
 // The flags of an addition or subtraction: X and C from the carry, V, N, and Z — which the
 // extended forms (ADDX, SUBX, NEGX) only ever clear, so that a multi-word result keeps it.
+// Each form clears what it changes with one mask.
 template <int Size>
-M68K_INLINE uint32_t storeArithmeticFlags(Cpu& cpu, uint32_t result, bool carry, bool overflow,
-                                          bool withX) {
-  uint16_t sr = cpu.sr & ~(kFlagX | kFlagN | kFlagV | kFlagC | (withX ? 0 : kFlagZ));
-  if (carry) sr |= kFlagX | kFlagC;
-  if (overflow) sr |= kFlagV;
-  if (isNegative<Size>(result)) sr |= kFlagN;
-  if (withX) {
-    if (result != 0) sr &= ~kFlagZ;
-  } else if (result == 0) {
-    sr |= kFlagZ;
-  }
-  cpu.sr = sr;
-  return result;
+M68K_INLINE uint32_t storeArithmeticFlags(Cpu& cpu, const ArithmeticResult& r, bool withX) {
+  const uint32_t flags = carryOverflowSign<Size>(r) | r.carry * kFlagX;
+  constexpr uint32_t kept = ~uint32_t{kFlagX | kFlagN | kFlagV | kFlagC};
+  uint32_t sr;
+  if (withX) sr = (cpu.sr & (r.value != 0 ? kept & ~kFlagZ : kept)) | flags;
+  else sr = (cpu.sr & kept & ~kFlagZ) | flags | (r.value == 0 ? kFlagZ : 0);
+  cpu.sr = static_cast<uint16_t>(sr);
+  return r.value;
 }
 
 template <int Size>
 M68K_INLINE uint32_t addWithFlags(Cpu& cpu, uint32_t dst, uint32_t src, uint32_t extend, bool withX) {
-  uint32_t result = (dst + src + extend) & sizeMask<Size>();
-  bool carry = ((src & dst) | (~result & (src | dst))) & signBit<Size>();
-  bool overflow = ((src ^ result) & (dst ^ result)) & signBit<Size>();
-  return storeArithmeticFlags<Size>(cpu, result, carry, overflow, withX);
+  return storeArithmeticFlags<Size>(cpu, added<Size>(dst, src, extend), withX);
 }
 
 template <int Size>
 M68K_INLINE uint32_t subWithFlags(Cpu& cpu, uint32_t dst, uint32_t src, uint32_t extend, bool withX) {
-  uint32_t result = (dst - src - extend) & sizeMask<Size>();
-  bool borrow = ((src & ~dst) | (result & ~dst) | (src & result)) & signBit<Size>();
-  bool overflow = ((src ^ dst) & (result ^ dst)) & signBit<Size>();
-  return storeArithmeticFlags<Size>(cpu, result, borrow, overflow, withX);
+  return storeArithmeticFlags<Size>(cpu, subtracted<Size>(dst, src, extend), withX);
 }
 
 // CMP: like SUB, but X is kept.
 template <int Size>
 M68K_INLINE void compareWithFlags(Cpu& cpu, uint32_t dst, uint32_t src) {
-  uint16_t x = cpu.sr & kFlagX;
-  subWithFlags<Size>(cpu, dst, src, 0, false);
-  cpu.sr = (cpu.sr & ~kFlagX) | x;
+  const ArithmeticResult r = subtracted<Size>(dst, src, 0);
+  const uint32_t z = r.value == 0 ? kFlagZ : 0;
+  cpu.sr = static_cast<uint16_t>((cpu.sr & ~(kFlagN | kFlagZ | kFlagV | kFlagC)) | carryOverflowSign<Size>(r) | z);
 }
 
-// The 16 conditions of Bcc, DBcc and Scc.
-M68K_INLINE bool testCondition(uint16_t sr, int condition) {
-  bool c = sr & kFlagC, v = sr & kFlagV, z = sr & kFlagZ, n = sr & kFlagN;
+// The 16 conditions of Bcc, DBcc and Scc, for the flags N, Z, V, C.
+constexpr bool conditionHolds(int condition, bool n, bool z, bool v, bool c) {
   switch (condition) {
     case 0: return true;
     case 1: return false;
@@ -551,6 +614,24 @@ M68K_INLINE bool testCondition(uint16_t sr, int condition) {
     case 14: return !z && (n == v);
     default: return z || (n != v);
   }
+}
+
+// For each condition, a bit per value of the NZVC nibble: a condition test is a shift.
+struct ConditionTable {
+  uint16_t holds[16];
+};
+constexpr ConditionTable makeConditionTable() {
+  ConditionTable table{};
+  for (int condition = 0; condition < 16; ++condition)
+    for (int nzvc = 0; nzvc < 16; ++nzvc)
+      if (conditionHolds(condition, nzvc & kFlagN, nzvc & kFlagZ, nzvc & kFlagV, nzvc & kFlagC))
+        table.holds[condition] = static_cast<uint16_t>(table.holds[condition] | (1u << nzvc));
+  return table;
+}
+inline constexpr ConditionTable kConditions = makeConditionTable();
+
+M68K_INLINE bool testCondition(uint16_t sr, int condition) {
+  return (kConditions.holds[condition & 15] >> (sr & 15)) & 1;
 }
 
 // Maps an opcode's mode and register fields to a Mode, or -1 for an invalid mode 7.

@@ -1,13 +1,14 @@
 // The 68000 interpreter where the single-instruction vectors cannot reach: interrupts and
 // the priority mask, STOP, trace, bus errors from the bus, the RESET instruction, double
-// faults, random code that must never take the host down, execute() against step(), and
-// accesses at the end of the directly mapped memory.
+// faults, random code that must never take the host down, execute() against step(), register
+// shifts by every count, and accesses at the end of the directly mapped memory.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "replay/m68k_cpu.h"
@@ -296,6 +297,66 @@ void expectSameAsTheBus(const Machine& viaBus, const Machine& mapped, uint32_t e
   EXPECT_TRUE(std::equal(std::begin(viaBus.cpu.d), std::end(viaBus.cpu.d), mapped.cpu.d)) << name;
   EXPECT_TRUE(std::equal(std::begin(viaBus.cpu.a), std::end(viaBus.cpu.a), mapped.cpu.a)) << name;
   EXPECT_TRUE(viaBus.ram == mapped.ram) << name;
+}
+
+// A register shift or rotate of `value` by `count`, one bit at a time as the instruction
+// defines it: the result and the flags it leaves from `sr`.
+struct ShiftOutcome {
+  uint32_t value;
+  uint16_t sr;
+};
+ShiftOutcome shiftOneBitAtATime(int kind, bool left, int bytes, uint32_t value, int count, uint16_t sr) {
+  const uint32_t mask = bytes == 4 ? 0xFFFFFFFFu : (1u << (bytes * 8)) - 1;
+  const uint32_t msb = 1u << (bytes * 8 - 1);
+  value &= mask;
+  bool x = sr & m68k::kFlagX, carry = false, overflow = false;
+  for (int i = 0; i < count; ++i) {
+    const uint32_t before = value;
+    carry = left ? (value & msb) != 0 : (value & 1) != 0;
+    const uint32_t inBit = kind == 2 ? x : kind == 3 ? carry : kind == 0 && !left ? (value & msb) != 0 : 0;
+    value = left ? ((value << 1) & mask) | inBit : (value >> 1) | (inBit ? msb : 0);
+    if (kind == 0 && left && ((before ^ value) & msb)) overflow = true;
+    if (kind != 3) x = carry;
+  }
+  if (count == 0) carry = kind == 2 && x;
+  uint16_t flags = static_cast<uint16_t>((x ? m68k::kFlagX : 0) | (carry ? m68k::kFlagC : 0) |
+                                         (overflow ? m68k::kFlagV : 0) | ((value & msb) ? m68k::kFlagN : 0) |
+                                         (value == 0 ? m68k::kFlagZ : 0));
+  return {value, static_cast<uint16_t>((sr & ~0x1F) | flags)};
+}
+
+TEST(M68kCpu, RegisterShiftsAndRotatesMatchOneBitAtATimeForEveryCount) {
+  // Counts from a register run to 63, past every operand size; the values put the bits
+  // that decide carry, overflow and sign at the edges of each size.
+  const uint32_t values[] = {0x00000000, 0xFFFFFFFF, 0x80000001, 0x7FFFFFFE, 0x40000000, 0xC0000000,
+                             0x00008001, 0x00004000, 0x0000C000, 0x00000081, 0x00000040, 0x000000C0};
+  const char* kinds[] = {"as", "ls", "rox", "ro"};
+  for (int kind = 0; kind < 4; ++kind)
+    for (int left = 0; left < 2; ++left)
+      for (int size = 0; size < 3; ++size) {
+        const int bytes = 1 << size;
+        // <kind><dir>.<size> d1,d0
+        const uint16_t opcode = static_cast<uint16_t>(0xE220 | (left << 8) | (size << 6) | (kind << 3));
+        Machine m({opcode, kNop, kNop});
+        for (uint32_t value : values)
+          for (int count = 0; count < 64; ++count)
+            for (uint16_t extend : {uint16_t{0}, m68k::kFlagX}) {
+              m68k::jumpTo(m.cpu, 0x1000);
+              const uint16_t sr = static_cast<uint16_t>(0x2700 | extend | m68k::kFlagV | m68k::kFlagC);
+              m68k::setSr(m.cpu, sr);
+              m.cpu.d[0] = value;
+              m.cpu.d[1] = 0xFFFFFF00u | static_cast<uint32_t>(count);
+              const int cycles = m68k::step(m.cpu);
+              const ShiftOutcome expected = shiftOneBitAtATime(kind, left, bytes, value, count, sr);
+              const uint32_t keptBits = bytes == 4 ? 0 : value & ~((1u << (bytes * 8)) - 1);
+              const std::string name = std::string(kinds[kind]) + (left ? "l." : "r.") + "bwl"[size] + " by " +
+                                       std::to_string(count) + " of " + std::to_string(value) +
+                                       (extend ? " with X" : "");
+              EXPECT_EQ(m.cpu.d[0], keptBits | expected.value) << name;
+              EXPECT_EQ(m.cpu.sr, expected.sr) << name;
+              EXPECT_EQ(cycles, (bytes == 4 ? 8 : 6) + 2 * count) << name;
+            }
+      }
 }
 
 }  // namespace
