@@ -78,15 +78,25 @@ bool envelopeHolding(const Chip& chip) {
   return kind == kHoldLow || kind == kHoldHigh;
 }
 
-// The envelope's level from its step; the voices that follow it follow.
-void updateEnvelopeLevel(Chip& chip) {
+// The envelope's level from its step, for the envelope alone.
+void updateEnvelopeStepLevel(Chip& chip) {
   // A ramp up counts its step, one down the step's complement; a hold stays at step 0.
   constexpr uint8_t kLevelXor[4] = {0, 31, 0, 31}; // by Segment
   chip.envelopeLevel = static_cast<uint8_t>(chip.envelopeStep ^ kLevelXor[chip.envelopeKind]);
+}
+
+// The voices that follow the envelope take its level.
+void followEnvelope(Chip& chip) {
   VoiceSetup& setup = chip.setup;
   for (int32_t voice = 0; voice < kVoices; ++voice) {
     if (setup.followsEnvelope[voice]) setup.levels[voice] = levelCurve[chip.envelopeLevel];
   }
+}
+
+// The envelope's level from its step; the voices that follow it follow.
+void updateEnvelopeLevel(Chip& chip) {
+  updateEnvelopeStepLevel(chip);
+  followEnvelope(chip);
 }
 
 // Starts segment `segment` of the current shape at its first step.
@@ -116,10 +126,10 @@ void stepEnvelope(Chip& chip, uint64_t steps) {
   updateEnvelopeLevel(chip);
 }
 
-// Advances a running envelope by one step.
+// Advances a running envelope by one step; the voices that follow it are left to the caller.
 void stepEnvelopeOnce(Chip& chip) {
   if (++chip.envelopeStep == 32) enterNextSegment(chip);
-  updateEnvelopeLevel(chip);
+  updateEnvelopeStepLevel(chip);
 }
 
 // Shifts the noise register `shifts` times (1 to kNoiseBatch) at once: each shift feeds
@@ -261,17 +271,15 @@ void updateLive(Chip& chip) {
   chip.nextEvent = earliestLiveEvent(chip);
 }
 
-// The output with the noise bit at `noiseHigh`.
-int32_t mixedOutput(const Chip& chip, const VoiceSetup& setup, uint32_t noiseHigh) {
-  const uint32_t noise = 2u * noiseHigh;
+// The mixed output now.
+int32_t mixedOutput(const Chip& chip, const VoiceSetup& setup) {
+  const uint32_t noise = 2u * chip.noiseHigh;
   uint32_t halves = 0;
   for (int32_t voice = 0; voice < kVoices; ++voice) {
     halves += setup.gains[voice][chip.toneHigh[voice] | noise] * static_cast<uint32_t>(setup.levels[voice]);
   }
   return static_cast<int32_t>(halves / 2);
 }
-
-int32_t mixedOutput(const Chip& chip, const VoiceSetup& setup) { return mixedOutput(chip, setup, chip.noiseHigh); }
 
 // Makes `output` the mixed output from chip tick `tick` on, as a band-limited step.
 void changeOutput(Chip& chip, uint64_t tick, int32_t output) {
@@ -288,8 +296,35 @@ void emitOutput(Chip& chip, const VoiceSetup& setup) {
   changeOutput(chip, chip.tick, mixedOutput(chip, setup));
 }
 
-NoiseOutputs noiseOutputs(const Chip& chip, const VoiceSetup& setup) {
-  return {mixedOutput(chip, setup, 1), mixedOutput(chip, setup, 0)};
+// The mix as two parts, by noise bit (0 low, 1 high), that hold while the tones stand still:
+// the voices at fixed levels (in half units) and the summed gains of the voices that follow
+// the envelope, to be multiplied by its level.
+struct MixParts {
+  uint32_t fixed[2];
+  uint32_t envelopeGains[2];
+};
+
+MixParts mixParts(const Chip& chip, const VoiceSetup& setup) {
+  MixParts parts{};
+  for (int32_t voice = 0; voice < kVoices; ++voice) {
+    const uint8_t* gains = setup.gains[voice];
+    const uint32_t tone = chip.toneHigh[voice];
+    const uint32_t follows = 0u - setup.followsEnvelope[voice]; // all ones or zero
+    const uint32_t level = static_cast<uint32_t>(setup.levels[voice]) & ~follows;
+    for (uint32_t noise = 0; noise < 2; ++noise) {
+      const uint32_t gain = gains[tone | 2 * noise];
+      parts.fixed[noise] += gain * level;
+      parts.envelopeGains[noise] += gain & follows;
+    }
+  }
+  return parts;
+}
+
+// The output with the noise bit high and low, the envelope at level `envelopeLevel`.
+NoiseOutputs partOutputs(const MixParts& parts, uint8_t envelopeLevel) {
+  const uint32_t level = static_cast<uint32_t>(levelCurve[envelopeLevel]);
+  return {static_cast<int32_t>((parts.fixed[1] + parts.envelopeGains[1] * level) / 2),
+          static_cast<int32_t>((parts.fixed[0] + parts.envelopeGains[0] * level) / 2)};
 }
 
 // Runs the noise alone up to tick `until` (nothing else changes before it): each shift that
@@ -318,23 +353,34 @@ void runNoise(Chip& chip, NoiseOutputs values, uint64_t& next, uint32_t period, 
 }
 
 // Steps the live generators from event to event up to chip time `tick`, adding each change
-// of the output. Registers do not change in between. Kept out of line, so that a catch-up
-// with no event due costs a comparison.
+// of the output. Registers do not change in between. Between two tone edges only the envelope
+// and the noise move, so those steps take a short loop and the mix of the tones is worked out
+// once per edge. Kept out of line, so that a catch-up with no event due costs a comparison.
 [[gnu::noinline]] void runLive(Chip& chip, uint64_t tick) {
   const VoiceSetup& setup = chip.setup;
   const uint32_t live = chip.live;
+  const bool noiseLive = (live & kNoiseBit) != 0;
   const uint32_t* periods = chip.periods;
   uint64_t next[kGenerators];
   for (int32_t g = 0; g < kGenerators; ++g) next[g] = live & (1u << g) ? chip.nextEvents[g] : kNever;
-  NoiseOutputs outputs = live & kNoiseBit ? noiseOutputs(chip, setup) : NoiseOutputs{};
+  MixParts parts = mixParts(chip, setup);
+  NoiseOutputs outputs = partOutputs(parts, chip.envelopeLevel);
   for (;;) {
-    uint64_t now = next[kEnvelope];
-    for (int32_t voice = 0; voice < kVoices; ++voice) now = next[voice] < now ? next[voice] : now;
+    uint64_t edge = next[0] < next[1] ? next[0] : next[1];
+    edge = next[2] < edge ? next[2] : edge;
+    while (next[kEnvelope] < edge && next[kEnvelope] <= tick) {
+      const uint64_t now = next[kEnvelope];
+      if (noiseLive && next[kNoise] <= now) runNoise(chip, outputs, next[kNoise], periods[kNoise], now);
+      stepEnvelopeOnce(chip);
+      next[kEnvelope] = envelopeHolding(chip) ? kNever : now + periods[kEnvelope];
+      outputs = partOutputs(parts, chip.envelopeLevel);
+      changeOutput(chip, now, chip.noiseHigh ? outputs.high : outputs.low);
+    }
+    const uint64_t now = next[kEnvelope] < edge ? next[kEnvelope] : edge;
     // The noise, often the busiest generator, runs on its own up to the next other event.
     const uint64_t until = now < tick ? now : tick;
-    if ((live & kNoiseBit) && next[kNoise] <= until) runNoise(chip, outputs, next[kNoise], periods[kNoise], until);
+    if (noiseLive && next[kNoise] <= until) runNoise(chip, outputs, next[kNoise], periods[kNoise], until);
     if (now > tick) break;
-    chip.tick = now;
     for (int32_t voice = 0; voice < kVoices; ++voice) {
       if (next[voice] != now) continue;
       chip.toneHigh[voice] ^= 1;
@@ -344,16 +390,14 @@ void runNoise(Chip& chip, NoiseOutputs values, uint64_t& next, uint32_t period, 
       stepEnvelopeOnce(chip);
       next[kEnvelope] = envelopeHolding(chip) ? kNever : now + periods[kEnvelope];
     }
-    if (live & kNoiseBit) {
-      outputs = noiseOutputs(chip, setup);
-      changeOutput(chip, now, chip.noiseHigh ? outputs.high : outputs.low);
-    } else {
-      emitOutput(chip, setup);
-    }
+    parts = mixParts(chip, setup);
+    outputs = partOutputs(parts, chip.envelopeLevel);
+    changeOutput(chip, now, chip.noiseHigh ? outputs.high : outputs.low);
   }
   for (int32_t g = 0; g < kGenerators; ++g) {
     if (live & (1u << g)) chip.nextEvents[g] = next[g];
   }
+  if (live & kEnvelopeBit) followEnvelope(chip);
   if (chip.nextEvents[kEnvelope] == kNever) chip.live = static_cast<uint8_t>(chip.live & ~kEnvelopeBit);
   chip.nextEvent = earliestLiveEvent(chip);
   chip.tick = tick;
