@@ -110,19 +110,66 @@ IntLanes toFrames(Lanes samples) {
   return (whole & 0xFFFF) | (whole << 16);
 }
 
+// The high-pass filter's input changes of four samples from `steps` and `residual`: sample
+// i's input is the running sum of the ideal steps (carried in every lane of `levels`) plus
+// the residual, scaled, and its change the difference from the input before (lane 3 of
+// `inputs`, which the four then replace).
+// Worked out in the vector unit (the running sum as a prefix sum of the lanes), each lane
+// rounding as the filter's own arithmetic would.
+Lanes inputChanges(IntLanes& levels, Lanes& inputs, const int32_t* steps, const float* residual, Lanes scales) {
+  const IntLanes zeros = {0, 0, 0, 0};
+  IntLanes sums;
+  copyBytes(&sums, steps, sizeof sums);
+  sums += __builtin_shuffle(sums, zeros, IntLanes{4, 0, 1, 2});
+  sums += __builtin_shuffle(sums, zeros, IntLanes{4, 5, 0, 1});
+  sums += levels;
+  levels = __builtin_shuffle(sums, IntLanes{3, 3, 3, 3});
+  Lanes parts;
+  copyBytes(&parts, residual, sizeof parts);
+  const Lanes now = (__builtin_convertvector(sums, Lanes) + parts) * scales;
+  // {inputs[3], now[0], now[1], now[2]} in two plain shuffles.
+  const Lanes edges = __builtin_shuffle(inputs, now, IntLanes{3, 3, 4, 4});
+  const Lanes before = __builtin_shuffle(edges, now, IntLanes{0, 2, 5, 6});
+  inputs = now;
+  return now - before;
+}
+
+// Writes `count` (up to kGroup) stereo frames of `samples`.
+void writeFrames(int16_t* frames, Lanes samples, int32_t count) {
+  const IntLanes both = toFrames(samples);
+  copyBytes(frames, &both, static_cast<uint32_t>(count) * sizeof both[0]);
+}
+
 // One block of finished samples: the filter runs sample by sample (its recursion sets the
-// pace, and the running sum of the ideal steps and the input go alongside it); the frames
-// are made in the vector unit. The slots read are cleared for the steps to come.
-void takeBlock(Synth& synth, int32_t* steps, float* residual, float unitsToSample, uint32_t* frames,
+// pace), its inputs worked out four at a time alongside it, and the slots read are cleared
+// for the steps to come; the frames are made in the vector unit.
+void takeBlock(Synth& synth, int32_t* steps, float* residual, float unitsToSample, int16_t* frames,
                int32_t length) {
+  const Lanes scales = {unitsToSample, unitsToSample, unitsToSample, unitsToSample};
   int32_t level = synth.level;
   float in = synth.highPassIn;
   float out = synth.highPassOut;
   alignas(16) float filtered[kTakeBlock];
-#pragma GCC unroll 4
-  for (int32_t i = 0; i < length; ++i) {
+  IntLanes levels = {level, level, level, level};
+  Lanes inputs = {in, in, in, in};
+  int32_t i = 0;
+  for (; i + kGroup <= length; i += kGroup) {
+    const Lanes changes = inputChanges(levels, inputs, steps + i, residual + i, scales);
+    fillBytes(steps + i, 0, kGroup * sizeof steps[0]);
+    fillBytes(residual + i, 0, kGroup * sizeof residual[0]);
+    copyBytes(filtered + i, &changes, sizeof changes);
+    for (int32_t k = i; k < i + kGroup; ++k) {
+      out = filtered[k] + kHighPassPole * out;
+      filtered[k] = out;
+    }
+  }
+  level = levels[3];
+  in = inputs[3];
+  for (; i < length; ++i) {
     level += steps[i];
     const float x = (static_cast<float>(level) + residual[i]) * unitsToSample;
+    steps[i] = 0;
+    residual[i] = 0.0f;
     out = x - in + kHighPassPole * out;
     in = x;
     filtered[i] = out;
@@ -130,15 +177,16 @@ void takeBlock(Synth& synth, int32_t* steps, float* residual, float unitsToSampl
   synth.level = level;
   synth.highPassIn = in;
   synth.highPassOut = out < kSilentResidue && out > -kSilentResidue ? 0.0f : out;
-  for (int32_t i = length; i % kGroup != 0; ++i) filtered[i] = 0.0f;
-  for (int32_t i = 0; i < length; i += kGroup) {
+  for (i = 0; i + kGroup <= length; i += kGroup) {
     Lanes samples;
     copyBytes(&samples, filtered + i, sizeof samples);
-    const IntLanes both = toFrames(samples);
-    copyBytes(frames + i, &both, sizeof both);
+    writeFrames(frames + 2 * i, samples, kGroup);
   }
-  fillBytes(steps, 0, static_cast<uint32_t>(length) * sizeof steps[0]);
-  fillBytes(residual, 0, static_cast<uint32_t>(length) * sizeof residual[0]);
+  if (i < length) {
+    Lanes samples = {};
+    copyBytes(&samples, filtered + i, static_cast<uint32_t>(length - i) * sizeof filtered[0]);
+    writeFrames(frames + 2 * i, samples, length - i);
+  }
 }
 
 }  // namespace
@@ -179,11 +227,10 @@ int32_t takeSamples(Synth& synth, int64_t completeBefore, float unitsToSample, i
   const int64_t ready = completeBefore - kHalfWidth - synth.emitted;
   const int64_t wanted = ready < count ? ready : count;
   const int32_t n = wanted < room ? (wanted > 0 ? static_cast<int32_t>(wanted) : 0) : static_cast<int32_t>(room);
-  uint32_t both[kTakeBlock];
   for (int32_t start = 0; start < n; start += kTakeBlock) {
     const int32_t length = n - start < kTakeBlock ? n - start : kTakeBlock;
-    takeBlock(synth, synth.stepAt + index + start, synth.residual + index + start, unitsToSample, both, length);
-    copyBytes(frames + 2 * start, both, static_cast<uint32_t>(length) * sizeof both[0]);
+    takeBlock(synth, synth.stepAt + index + start, synth.residual + index + start, unitsToSample,
+              frames + 2 * start, length);
   }
   synth.emitted += n;
   compact(synth);
