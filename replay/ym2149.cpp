@@ -81,7 +81,7 @@ bool envelopeHolding(const Chip& chip) {
 // The envelope's level from its step, for the envelope alone.
 void updateEnvelopeStepLevel(Chip& chip) {
   // A ramp up counts its step, one down the step's complement; a hold stays at step 0.
-  constexpr uint8_t kLevelXor[4] = {0, 31, 0, 31}; // by Segment
+  static constexpr uint8_t kLevelXor[4] = {0, 31, 0, 31}; // by Segment
   chip.envelopeLevel = static_cast<uint8_t>(chip.envelopeStep ^ kLevelXor[chip.envelopeKind]);
 }
 
@@ -126,10 +126,13 @@ void stepEnvelope(Chip& chip, uint64_t steps) {
   updateEnvelopeLevel(chip);
 }
 
-// Advances a running envelope by one step; the voices that follow it are left to the caller.
-void stepEnvelopeOnce(Chip& chip) {
-  if (++chip.envelopeStep == 32) enterNextSegment(chip);
+// Advances a running envelope by one step; returns whether it has come to hold, which only
+// a new segment can do. The voices that follow it are left to the caller.
+bool stepEnvelopeOnce(Chip& chip) {
+  const bool newSegment = ++chip.envelopeStep == 32;
+  if (newSegment) enterNextSegment(chip);
   updateEnvelopeStepLevel(chip);
+  return newSegment && envelopeHolding(chip);
 }
 
 // Shifts the noise register `shifts` times (1 to kNoiseBatch) at once: each shift feeds
@@ -320,18 +323,23 @@ MixParts mixParts(const Chip& chip, const VoiceSetup& setup) {
   return parts;
 }
 
-// The output with the noise bit high and low, the envelope at level `envelopeLevel`.
-NoiseOutputs partOutputs(const MixParts& parts, uint8_t envelopeLevel) {
+// The output with the noise bit at `noise`, the envelope at level `envelopeLevel`.
+int32_t partOutput(const MixParts& parts, uint32_t noise, uint8_t envelopeLevel) {
   const uint32_t level = static_cast<uint32_t>(levelCurve[envelopeLevel]);
-  return {static_cast<int32_t>((parts.fixed[1] + parts.envelopeGains[1] * level) / 2),
-          static_cast<int32_t>((parts.fixed[0] + parts.envelopeGains[0] * level) / 2)};
+  return static_cast<int32_t>((parts.fixed[noise] + parts.envelopeGains[noise] * level) / 2);
 }
 
-// Runs the noise alone up to tick `until` (nothing else changes before it): each shift that
-// flips its output bit switches the output between `values.high` and `values.low`.
+// The output with the noise bit high and low.
+NoiseOutputs partOutputs(const MixParts& parts, uint8_t envelopeLevel) {
+  return {partOutput(parts, 1, envelopeLevel), partOutput(parts, 0, envelopeLevel)};
+}
+
+// Runs the noise alone from its event at `next` up to tick `until` (nothing else changes
+// before it): each shift that flips its output bit switches the output between `values.high`
+// and `values.low`. Returns the time of its next event.
 // The shifts are taken up to kNoiseBatch at a time: the output bits they bring are bits 1
 // to kNoiseBatch of the register, so the flips are found without stepping through them.
-void runNoise(Chip& chip, NoiseOutputs values, uint64_t& next, uint32_t period, uint64_t until) {
+uint64_t runNoise(Chip& chip, NoiseOutputs values, uint64_t next, uint32_t period, uint64_t until) {
   const int32_t high = values.high;
   const int32_t low = values.low;
   while (next <= until) {
@@ -350,6 +358,7 @@ void runNoise(Chip& chip, NoiseOutputs values, uint64_t& next, uint32_t period, 
     shiftNoise(chip, shifts);
     next += shifts * uint64_t{period};
   }
+  return next;
 }
 
 // Steps the live generators from event to event up to chip time `tick`, adding each change
@@ -364,35 +373,33 @@ void runNoise(Chip& chip, NoiseOutputs values, uint64_t& next, uint32_t period, 
   uint64_t next[kGenerators];
   for (int32_t g = 0; g < kGenerators; ++g) next[g] = live & (1u << g) ? chip.nextEvents[g] : kNever;
   MixParts parts = mixParts(chip, setup);
-  NoiseOutputs outputs = partOutputs(parts, chip.envelopeLevel);
   for (;;) {
     uint64_t edge = next[0] < next[1] ? next[0] : next[1];
     edge = next[2] < edge ? next[2] : edge;
-    while (next[kEnvelope] < edge && next[kEnvelope] <= tick) {
+    const uint64_t envelopeEnd = edge <= tick ? edge : tick + 1;
+    while (next[kEnvelope] < envelopeEnd) {
       const uint64_t now = next[kEnvelope];
-      if (noiseLive && next[kNoise] <= now) runNoise(chip, outputs, next[kNoise], periods[kNoise], now);
-      stepEnvelopeOnce(chip);
-      next[kEnvelope] = envelopeHolding(chip) ? kNever : now + periods[kEnvelope];
-      outputs = partOutputs(parts, chip.envelopeLevel);
-      changeOutput(chip, now, chip.noiseHigh ? outputs.high : outputs.low);
+      if (noiseLive && next[kNoise] <= now) {
+        next[kNoise] = runNoise(chip, partOutputs(parts, chip.envelopeLevel), next[kNoise], periods[kNoise], now);
+      }
+      next[kEnvelope] = stepEnvelopeOnce(chip) ? kNever : now + periods[kEnvelope];
+      changeOutput(chip, now, partOutput(parts, chip.noiseHigh, chip.envelopeLevel));
     }
     const uint64_t now = next[kEnvelope] < edge ? next[kEnvelope] : edge;
     // The noise, often the busiest generator, runs on its own up to the next other event.
     const uint64_t until = now < tick ? now : tick;
-    if (noiseLive && next[kNoise] <= until) runNoise(chip, outputs, next[kNoise], periods[kNoise], until);
+    if (noiseLive && next[kNoise] <= until) {
+      next[kNoise] = runNoise(chip, partOutputs(parts, chip.envelopeLevel), next[kNoise], periods[kNoise], until);
+    }
     if (now > tick) break;
     for (int32_t voice = 0; voice < kVoices; ++voice) {
       if (next[voice] != now) continue;
       chip.toneHigh[voice] ^= 1;
       next[voice] = now + periods[voice];
     }
-    if (next[kEnvelope] == now) {
-      stepEnvelopeOnce(chip);
-      next[kEnvelope] = envelopeHolding(chip) ? kNever : now + periods[kEnvelope];
-    }
+    if (next[kEnvelope] == now) next[kEnvelope] = stepEnvelopeOnce(chip) ? kNever : now + periods[kEnvelope];
     parts = mixParts(chip, setup);
-    outputs = partOutputs(parts, chip.envelopeLevel);
-    changeOutput(chip, now, chip.noiseHigh ? outputs.high : outputs.low);
+    changeOutput(chip, now, partOutput(parts, chip.noiseHigh, chip.envelopeLevel));
   }
   for (int32_t g = 0; g < kGenerators; ++g) {
     if (live & (1u << g)) chip.nextEvents[g] = next[g];
