@@ -299,34 +299,41 @@ void emitOutput(Chip& chip, const VoiceSetup& setup) {
   changeOutput(chip, chip.tick, mixedOutput(chip, setup));
 }
 
-// The mix as two parts, by noise bit (0 low, 1 high), that hold while the tones stand still:
-// the voices at fixed levels (in half units) and the summed gains of the voices that follow
-// the envelope, to be multiplied by its level.
-struct MixParts {
-  uint32_t fixed[2];
-  uint32_t envelopeGains[2];
+// The mix as two parts that hold while the tones stand still, in lanes: the voices at fixed
+// levels (in half units) with the noise bit low and high, then the summed gains of the voices
+// that follow the envelope, to be multiplied by its level, with the noise bit low and high.
+typedef uint32_t MixParts __attribute__((vector_size(16)));
+
+// Each voice's share of the mix parts with its tone low and high: at a tone edge the mix is
+// their sum.
+struct VoiceShares {
+  MixParts shares[kVoices][2];
 };
 
-MixParts mixParts(const Chip& chip, const VoiceSetup& setup) {
-  MixParts parts{};
+VoiceShares voiceShares(const VoiceSetup& setup) {
+  VoiceShares shares;
   for (int32_t voice = 0; voice < kVoices; ++voice) {
     const uint8_t* gains = setup.gains[voice];
-    const uint32_t tone = chip.toneHigh[voice];
     const uint32_t follows = 0u - setup.followsEnvelope[voice]; // all ones or zero
     const uint32_t level = static_cast<uint32_t>(setup.levels[voice]) & ~follows;
-    for (uint32_t noise = 0; noise < 2; ++noise) {
-      const uint32_t gain = gains[tone | 2 * noise];
-      parts.fixed[noise] += gain * level;
-      parts.envelopeGains[noise] += gain & follows;
+    for (uint32_t tone = 0; tone < 2; ++tone) {
+      const uint32_t low = gains[tone];
+      const uint32_t high = gains[tone | 2];
+      shares.shares[voice][tone] = MixParts{low * level, high * level, low & follows, high & follows};
     }
   }
-  return parts;
+  return shares;
+}
+
+MixParts mixParts(const Chip& chip, const VoiceShares& shares) {
+  return shares.shares[0][chip.toneHigh[0]] + shares.shares[1][chip.toneHigh[1]] +
+         shares.shares[2][chip.toneHigh[2]];
 }
 
 // The output with the noise bit at `noise`, the envelope at level `envelopeLevel`.
 int32_t partOutput(const MixParts& parts, uint32_t noise, uint8_t envelopeLevel) {
   const uint32_t level = static_cast<uint32_t>(levelCurve[envelopeLevel]);
-  return static_cast<int32_t>((parts.fixed[noise] + parts.envelopeGains[noise] * level) / 2);
+  return static_cast<int32_t>((parts[noise] + parts[2 + noise] * level) / 2);
 }
 
 // The output with the noise bit high and low.
@@ -366,13 +373,13 @@ uint64_t runNoise(Chip& chip, NoiseOutputs values, uint64_t next, uint32_t perio
 // and the noise move, so those steps take a short loop and the mix of the tones is worked out
 // once per edge. Kept out of line, so that a catch-up with no event due costs a comparison.
 [[gnu::noinline]] void runLive(Chip& chip, uint64_t tick) {
-  const VoiceSetup& setup = chip.setup;
   const uint32_t live = chip.live;
   const bool noiseLive = (live & kNoiseBit) != 0;
   const uint32_t* periods = chip.periods;
   uint64_t next[kGenerators];
   for (int32_t g = 0; g < kGenerators; ++g) next[g] = live & (1u << g) ? chip.nextEvents[g] : kNever;
-  MixParts parts = mixParts(chip, setup);
+  const VoiceShares shares = voiceShares(chip.setup);
+  MixParts parts = mixParts(chip, shares);
   for (;;) {
     uint64_t edge = next[0] < next[1] ? next[0] : next[1];
     edge = next[2] < edge ? next[2] : edge;
@@ -398,7 +405,7 @@ uint64_t runNoise(Chip& chip, NoiseOutputs values, uint64_t next, uint32_t perio
       next[voice] = now + periods[voice];
     }
     if (next[kEnvelope] == now) next[kEnvelope] = stepEnvelopeOnce(chip) ? kNever : now + periods[kEnvelope];
-    parts = mixParts(chip, setup);
+    parts = mixParts(chip, shares);
     changeOutput(chip, now, partOutput(parts, chip.noiseHigh, chip.envelopeLevel));
   }
   for (int32_t g = 0; g < kGenerators; ++g) {
