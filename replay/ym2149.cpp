@@ -226,12 +226,28 @@ bool voiceAudible(const Chip& chip, int32_t voice) {
   return (chip.registers[8 + voice] & 0x1F) != 0;
 }
 
+// Voice `voice`'s share of the mix, by tone bit, from its gains and level.
+void setUpVoiceShares(VoiceSetup& setup, int32_t voice) {
+  const uint8_t* gains = setup.gains[voice];
+  const uint32_t follows = 0u - setup.followsEnvelope[voice]; // all ones or zero
+  const uint32_t level = static_cast<uint32_t>(setup.levels[voice]) & ~follows;
+  for (uint32_t tone = 0; tone < 2; ++tone) {
+    uint32_t* share = setup.shares[voice][tone];
+    for (uint32_t noise = 0; noise < 2; ++noise) {
+      const uint32_t gain = gains[tone | 2 * noise];
+      share[noise] = gain * level;
+      share[2 + noise] = gain & follows;
+    }
+  }
+}
+
 // What voice `voice`'s level register makes of it.
 void setUpVoiceLevel(Chip& chip, int32_t voice) {
   VoiceSetup& setup = chip.setup;
   setup.followsEnvelope[voice] = (chip.registers[8 + voice] & 0x10) != 0;
   setup.levels[voice] = setup.followsEnvelope[voice] ? levelCurve[chip.envelopeLevel]
                                                      : levelCurve[2 * (chip.registers[8 + voice] & 0x0F) + 1];
+  setUpVoiceShares(setup, voice);
 }
 
 // What voice `voice`'s mixer bits and tone period make of it.
@@ -245,6 +261,7 @@ void setUpVoiceGains(Chip& chip, int32_t voice) {
     const uint32_t noise = (bits >> 1) | setup.noiseOff[voice];
     setup.gains[voice][bits] = static_cast<uint8_t>(tone * noise);
   }
+  setUpVoiceShares(setup, voice);
 }
 
 // The generators whose events change the output: audible tones, the noise while an audible
@@ -274,16 +291,6 @@ void updateLive(Chip& chip) {
   chip.nextEvent = earliestLiveEvent(chip);
 }
 
-// The mixed output now.
-int32_t mixedOutput(const Chip& chip, const VoiceSetup& setup) {
-  const uint32_t noise = 2u * chip.noiseHigh;
-  uint32_t halves = 0;
-  for (int32_t voice = 0; voice < kVoices; ++voice) {
-    halves += setup.gains[voice][chip.toneHigh[voice] | noise] * static_cast<uint32_t>(setup.levels[voice]);
-  }
-  return static_cast<int32_t>(halves / 2);
-}
-
 // Makes `output` the mixed output from chip tick `tick` on, as a band-limited step.
 void changeOutput(Chip& chip, uint64_t tick, int32_t output) {
   if (output == chip.output) return;
@@ -294,40 +301,21 @@ void changeOutput(Chip& chip, uint64_t tick, int32_t output) {
   chip.output = output;
 }
 
-// Adds the change of the mixed output, if any, as a step at the current time.
-void emitOutput(Chip& chip, const VoiceSetup& setup) {
-  changeOutput(chip, chip.tick, mixedOutput(chip, setup));
-}
-
-// The mix as two parts that hold while the tones stand still, in lanes: the voices at fixed
-// levels (in half units) with the noise bit low and high, then the summed gains of the voices
-// that follow the envelope, to be multiplied by its level, with the noise bit low and high.
+// The mix as two parts that hold while the tones stand still, in the lanes of the voices'
+// shares: the voices at fixed levels with the noise bit low and high, then the summed gains of
+// the voices that follow the envelope with the noise bit low and high.
 typedef uint32_t MixParts __attribute__((vector_size(16)));
 
-// Each voice's share of the mix parts with its tone low and high: at a tone edge the mix is
-// their sum.
-struct VoiceShares {
-  MixParts shares[kVoices][2];
-};
-
-VoiceShares voiceShares(const VoiceSetup& setup) {
-  VoiceShares shares;
+// The mix parts with the tones as they are now: the sum of the voices' shares.
+MixParts mixParts(const Chip& chip) {
+  const VoiceSetup& setup = chip.setup;
+  MixParts parts = {};
   for (int32_t voice = 0; voice < kVoices; ++voice) {
-    const uint8_t* gains = setup.gains[voice];
-    const uint32_t follows = 0u - setup.followsEnvelope[voice]; // all ones or zero
-    const uint32_t level = static_cast<uint32_t>(setup.levels[voice]) & ~follows;
-    for (uint32_t tone = 0; tone < 2; ++tone) {
-      const uint32_t low = gains[tone];
-      const uint32_t high = gains[tone | 2];
-      shares.shares[voice][tone] = MixParts{low * level, high * level, low & follows, high & follows};
-    }
+    MixParts share;
+    copyBytes(&share, setup.shares[voice][chip.toneHigh[voice]], sizeof share);
+    parts += share;
   }
-  return shares;
-}
-
-MixParts mixParts(const Chip& chip, const VoiceShares& shares) {
-  return shares.shares[0][chip.toneHigh[0]] + shares.shares[1][chip.toneHigh[1]] +
-         shares.shares[2][chip.toneHigh[2]];
+  return parts;
 }
 
 // The output with the noise bit at `noise`, the envelope at level `envelopeLevel`.
@@ -339,6 +327,16 @@ int32_t partOutput(const MixParts& parts, uint32_t noise, uint8_t envelopeLevel)
 // The output with the noise bit high and low.
 NoiseOutputs partOutputs(const MixParts& parts, uint8_t envelopeLevel) {
   return {partOutput(parts, 1, envelopeLevel), partOutput(parts, 0, envelopeLevel)};
+}
+
+// The mixed output now.
+int32_t mixedOutput(const Chip& chip) {
+  return partOutput(mixParts(chip), chip.noiseHigh, chip.envelopeLevel);
+}
+
+// Adds the change of the mixed output, if any, as a step at the current time.
+void emitOutput(Chip& chip) {
+  changeOutput(chip, chip.tick, mixedOutput(chip));
 }
 
 // Runs the noise alone from its event at `next` up to tick `until` (nothing else changes
@@ -378,8 +376,7 @@ uint64_t runNoise(Chip& chip, NoiseOutputs values, uint64_t next, uint32_t perio
   const uint32_t* periods = chip.periods;
   uint64_t next[kGenerators];
   for (int32_t g = 0; g < kGenerators; ++g) next[g] = live & (1u << g) ? chip.nextEvents[g] : kNever;
-  const VoiceShares shares = voiceShares(chip.setup);
-  MixParts parts = mixParts(chip, shares);
+  MixParts parts = mixParts(chip);
   for (;;) {
     uint64_t edge = next[0] < next[1] ? next[0] : next[1];
     edge = next[2] < edge ? next[2] : edge;
@@ -405,7 +402,7 @@ uint64_t runNoise(Chip& chip, NoiseOutputs values, uint64_t next, uint32_t perio
       next[voice] = now + periods[voice];
     }
     if (next[kEnvelope] == now) next[kEnvelope] = stepEnvelopeOnce(chip) ? kNever : now + periods[kEnvelope];
-    parts = mixParts(chip, shares);
+    parts = mixParts(chip);
     changeOutput(chip, now, partOutput(parts, chip.noiseHigh, chip.envelopeLevel));
   }
   for (int32_t g = 0; g < kGenerators; ++g) {
@@ -436,7 +433,7 @@ uint64_t runNoise(Chip& chip, NoiseOutputs values, uint64_t next, uint32_t perio
     case 8: case 9: case 10:
       setUpVoiceLevel(chip, static_cast<int32_t>(index - 8));
       if (((before ^ masked) & 0x10) == 0 && (before == 0) == (masked == 0)) {
-        emitOutput(chip, chip.setup); // the same generators are heard: only a level changed
+        emitOutput(chip); // the same generators are heard: only a level changed
         return;
       }
       break;
@@ -445,7 +442,7 @@ uint64_t runNoise(Chip& chip, NoiseOutputs values, uint64_t next, uint32_t perio
     default: return; // the I/O ports
   }
   updateLive(chip);
-  emitOutput(chip, chip.setup);
+  emitOutput(chip);
 }
 
 }  // namespace
@@ -465,7 +462,7 @@ void initChip(Chip& chip) {
     setUpVoiceGains(chip, voice);
   }
   updateLive(chip);
-  chip.output = mixedOutput(chip, chip.setup);
+  chip.output = mixedOutput(chip);
 }
 
 void runUntil(Chip& chip, uint64_t tick) {

@@ -26,6 +26,10 @@ struct VoiceSetup {
   uint8_t followsEnvelope[kVoices];
   uint8_t gains[kVoices][4];      // tone times noise factor, by tone bit + 2 * noise bit
   int32_t levels[kVoices];        // in signal units: the fixed level or the envelope's now
+  // Each voice's share of the mix by tone bit, in half units: a voice at a fixed level with
+  // the noise bit low and high, then a voice that follows the envelope its gains (to be
+  // multiplied by the envelope's level) with the noise bit low and high.
+  alignas(16) uint32_t shares[kVoices][2][4];
 };
 
 // The generators, each stepped from event to event: three tones, the noise, the envelope.
