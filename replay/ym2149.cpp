@@ -347,6 +347,7 @@ void emitOutput(Chip& chip) {
 uint64_t runNoise(Chip& chip, NoiseOutputs values, uint64_t next, uint32_t period, uint64_t until) {
   const int32_t high = values.high;
   const int32_t low = values.low;
+  const uint32_t heard = high != low ? ~0u : 0u; // else the shifts change nothing heard
   while (next <= until) {
     // A full batch is due unless the span is short; then a narrow division counts the shifts.
     const uint64_t span = until - next;
@@ -355,7 +356,7 @@ uint64_t runNoise(Chip& chip, NoiseOutputs values, uint64_t next, uint32_t perio
                                 : static_cast<uint32_t>(span) / period + 1;
     // Bit k: the output bit after k shifts (bit 0 the one sounding now).
     const uint32_t outputs = (chip.noiseShift & ~1u) | chip.noiseHigh;
-    uint32_t flips = (outputs ^ (outputs >> 1)) & ((1u << shifts) - 1);
+    uint32_t flips = (outputs ^ (outputs >> 1)) & ((1u << shifts) - 1) & heard;
     for (; flips != 0; flips &= flips - 1) {
       const uint32_t k = static_cast<uint32_t>(__builtin_ctz(flips)) + 1;
       changeOutput(chip, next + (k - 1) * uint64_t{period}, (outputs >> k) & 1 ? high : low);
@@ -375,7 +376,10 @@ uint64_t runNoise(Chip& chip, NoiseOutputs values, uint64_t next, uint32_t perio
   const bool noiseLive = (live & kNoiseBit) != 0;
   const uint32_t* periods = chip.periods;
   uint64_t next[kGenerators];
-  for (int32_t g = 0; g < kGenerators; ++g) next[g] = live & (1u << g) ? chip.nextEvents[g] : kNever;
+  for (int32_t g = 0; g < kGenerators; ++g) {
+    const uint64_t quiet = uint64_t{((live >> g) & 1) ^ 1} * kNever; // all ones for a quiet one
+    next[g] = chip.nextEvents[g] | quiet;
+  }
   MixParts parts = mixParts(chip);
   for (;;) {
     uint64_t edge = next[0] < next[1] ? next[0] : next[1];
@@ -410,7 +414,9 @@ uint64_t runNoise(Chip& chip, NoiseOutputs values, uint64_t next, uint32_t perio
   }
   if (live & kEnvelopeBit) followEnvelope(chip);
   if (chip.nextEvents[kEnvelope] == kNever) chip.live = static_cast<uint8_t>(chip.live & ~kEnvelopeBit);
-  chip.nextEvent = earliestLiveEvent(chip);
+  uint64_t earliest = next[0]; // the quiet ones' and a holding envelope's are kNever
+  for (int32_t g = 1; g < kGenerators; ++g) earliest = next[g] < earliest ? next[g] : earliest;
+  chip.nextEvent = earliest;
   chip.tick = tick;
 }
 
