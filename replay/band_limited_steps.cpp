@@ -16,12 +16,9 @@ constexpr float kHighPassPole = 0.99715f; // about 20 Hz at 44100 Hz
 // below one step of the 16-bit output it is silence; from here a block cannot reach them.
 constexpr float kSilentResidue = 1e-12f;
 
-// Four floats at once: the step's kernel is added four taps per instruction, and four
-// samples are made frames at once.
-typedef float Lanes __attribute__((vector_size(16)));
+// Four samples are made frames at once.
 typedef int32_t IntLanes __attribute__((vector_size(16)));
 
-constexpr int32_t kRowWidth = kGroup + kWidth + kGroup;
 constexpr int32_t kGrid = kWidth * kPhases; // the kernel's span on a grid of 1/kPhases sample
 constexpr int32_t kTakeBlock = 256;        // samples finished at once
 
@@ -46,15 +43,6 @@ constexpr double kernel(double t) {
   const double sinc = t == 0.0 ? 2 * kCutoff : sine(arg) / (kPi * t);
   return sinc * window;
 }
-
-// rows[phase][kGroup + k]: the band-limited step minus the ideal step, at sample
-// k - kHalfWidth + 1 relative to the sample the step falls in, for a step `phase`/kPhases
-// of a sample late; a group of zeros on either side lets a step start on a group boundary,
-// so that steps close together add to the same aligned groups (no partial overlaps for
-// the processor to stall on).
-struct StepTables {
-  float rows[kPhases][kRowWidth];
-};
 
 // The step response integrated with the trapezoid rule, sampled for every phase. Worked
 // out by the compiler: the component starts without this work.
@@ -81,7 +69,11 @@ constexpr StepTables makeStepTables() {
   return tables;
 }
 
-alignas(16) constexpr StepTables kStepTables = makeStepTables();
+}  // namespace
+
+constexpr StepTables kStepTables = makeStepTables();
+
+namespace {
 
 // Moves the pending samples to the front of the buffer once most of it is used. The samples
 // handed out were cleared as they were read, so only the slots the move leaves behind need
@@ -193,30 +185,6 @@ void takeBlock(Synth& synth, int32_t* steps, float* residual, float unitsToSampl
 
 void initSynth(Synth& synth) {
   fillBytes(&synth, 0, sizeof synth);
-}
-
-void addStep(Synth& synth, int64_t sample, int32_t fraction, int32_t delta) {
-  if (delta == 0) return;
-  const int64_t first = sample - kHalfWidth + 1;
-  const int64_t index = first - synth.bufferStart;
-  if (first < synth.emitted || index + kWidth > kCapacity + kWidth) return; // caller's bug
-  const float scale = static_cast<float>(delta);
-  const Lanes scales = {scale, scale, scale, scale};
-  // Adding the zeros around the kernel leaves those samples as they were.
-  const int32_t offset = static_cast<int32_t>(index & (kGroup - 1));
-  const float* table = kStepTables.rows[fraction] + (kGroup - offset);
-  float* out = static_cast<float*>(__builtin_assume_aligned(synth.residual + (index - offset), 16));
-#pragma GCC unroll 16
-  for (int32_t k = 0; k < kWidth + kGroup; k += kGroup) {
-    Lanes sum;
-    Lanes step;
-    copyBytes(&sum, out + k, sizeof sum);
-    copyBytes(&step, table + k, sizeof step);
-    sum += step * scales;
-    copyBytes(out + k, &sum, sizeof sum);
-  }
-  synth.stepAt[sample - synth.bufferStart + (fraction == 0 ? 0 : 1)] += delta;
-  if (first + kWidth > synth.written) synth.written = first + kWidth;
 }
 
 int32_t takeSamples(Synth& synth, int64_t completeBefore, float unitsToSample, int16_t* frames,
