@@ -112,16 +112,16 @@ Lanes inputChanges(IntLanes& levels, Lanes& inputs, const int32_t* steps, const 
   const IntLanes zeros = {0, 0, 0, 0};
   IntLanes sums;
   copyBytes(&sums, steps, sizeof sums);
-  sums += __builtin_shuffle(sums, zeros, IntLanes{4, 0, 1, 2});
-  sums += __builtin_shuffle(sums, zeros, IntLanes{4, 5, 0, 1});
+  sums += __builtin_shufflevector(sums, zeros, 4, 0, 1, 2);
+  sums += __builtin_shufflevector(sums, zeros, 4, 5, 0, 1);
   sums += levels;
-  levels = __builtin_shuffle(sums, IntLanes{3, 3, 3, 3});
+  levels = __builtin_shufflevector(sums, sums, 3, 3, 3, 3);
   Lanes parts;
   copyBytes(&parts, residual, sizeof parts);
   const Lanes now = (__builtin_convertvector(sums, Lanes) + parts) * scales;
   // {inputs[3], now[0], now[1], now[2]} in two plain shuffles.
-  const Lanes edges = __builtin_shuffle(inputs, now, IntLanes{3, 3, 4, 4});
-  const Lanes before = __builtin_shuffle(edges, now, IntLanes{0, 2, 5, 6});
+  const Lanes edges = __builtin_shufflevector(inputs, now, 3, 3, 4, 4);
+  const Lanes before = __builtin_shufflevector(edges, now, 0, 2, 5, 6);
   inputs = now;
   return now - before;
 }
