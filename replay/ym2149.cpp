@@ -247,7 +247,7 @@ void setUpVoiceLevel(Chip& chip, int32_t voice) {
   setup.followsEnvelope[voice] = (chip.registers[8 + voice] & 0x10) != 0;
   setup.levels[voice] = setup.followsEnvelope[voice] ? levelCurve[chip.envelopeLevel]
                                                      : levelCurve[2 * (chip.registers[8 + voice] & 0x0F) + 1];
-  setUpVoiceShares(setup, voice);
+  setup.sharesStale = static_cast<uint8_t>(setup.sharesStale | (1u << voice));
 }
 
 // What voice `voice`'s mixer bits and tone period make of it.
@@ -261,7 +261,7 @@ void setUpVoiceGains(Chip& chip, int32_t voice) {
     const uint32_t noise = (bits >> 1) | setup.noiseOff[voice];
     setup.gains[voice][bits] = static_cast<uint8_t>(tone * noise);
   }
-  setUpVoiceShares(setup, voice);
+  setup.sharesStale = static_cast<uint8_t>(setup.sharesStale | (1u << voice));
 }
 
 // The generators whose events change the output: audible tones, the noise while an audible
@@ -291,8 +291,9 @@ void updateLive(Chip& chip) {
   chip.nextEvent = earliestLiveEvent(chip);
 }
 
-// Makes `output` the mixed output from chip tick `tick` on, as a band-limited step.
-void changeOutput(Chip& chip, uint64_t tick, int32_t output) {
+// Makes `output` the mixed output from chip tick `tick` on, as a band-limited step. Always
+// inline: the event loops make a step at almost every event.
+[[gnu::always_inline]] inline void changeOutput(Chip& chip, uint64_t tick, int32_t output) {
   if (output == chip.output) return;
   // The position in 1/kPhases samples: the sample above the phase bits, one division.
   const uint64_t position = tick * kPhasesPerTick[0] / kPhasesPerTick[1];
@@ -329,9 +330,16 @@ NoiseOutputs partOutputs(const MixParts& parts, uint8_t envelopeLevel) {
   return {partOutput(parts, 1, envelopeLevel), partOutput(parts, 0, envelopeLevel)};
 }
 
-// The mixed output now.
+// The mixed output now. A register write takes this sum rather than bringing the voices'
+// shares up to date: sample players write levels far more often than the chip runs.
 int32_t mixedOutput(const Chip& chip) {
-  return partOutput(mixParts(chip), chip.noiseHigh, chip.envelopeLevel);
+  const VoiceSetup& setup = chip.setup;
+  const uint32_t noise = 2u * chip.noiseHigh;
+  uint32_t halves = 0;
+  for (int32_t voice = 0; voice < kVoices; ++voice) {
+    halves += setup.gains[voice][chip.toneHigh[voice] | noise] * static_cast<uint32_t>(setup.levels[voice]);
+  }
+  return static_cast<int32_t>(halves / 2);
 }
 
 // Adds the change of the mixed output, if any, as a step at the current time.
@@ -380,6 +388,10 @@ uint64_t runNoise(Chip& chip, NoiseOutputs values, uint64_t next, uint32_t perio
     const uint64_t quiet = uint64_t{((live >> g) & 1) ^ 1} * kNever; // all ones for a quiet one
     next[g] = chip.nextEvents[g] | quiet;
   }
+  for (uint32_t stale = chip.setup.sharesStale; stale != 0; stale &= stale - 1) {
+    setUpVoiceShares(chip.setup, __builtin_ctz(stale));
+  }
+  chip.setup.sharesStale = 0;
   MixParts parts = mixParts(chip);
   for (;;) {
     uint64_t edge = next[0] < next[1] ? next[0] : next[1];

@@ -29,7 +29,9 @@ struct VoiceSetup {
   // Each voice's share of the mix by tone bit, in half units: a voice at a fixed level with
   // the noise bit low and high, then a voice that follows the envelope its gains (to be
   // multiplied by the envelope's level) with the noise bit low and high.
+  // Worked out when the chip next runs: a bit per voice whose setup changed since.
   alignas(16) uint32_t shares[kVoices][2][4];
+  uint8_t sharesStale;
 };
 
 // The generators, each stepped from event to event: three tones, the noise, the envelope.
