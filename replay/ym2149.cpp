@@ -375,19 +375,18 @@ uint64_t runNoise(Chip& chip, NoiseOutputs values, uint64_t next, uint32_t perio
   return next;
 }
 
+}  // namespace
+
 // Steps the live generators from event to event up to chip time `tick`, adding each change
 // of the output. Registers do not change in between. Between two tone edges only the envelope
 // and the noise move, so those steps take a short loop and the mix of the tones is worked out
-// once per edge. Kept out of line, so that a catch-up with no event due costs a comparison.
-[[gnu::noinline]] void runLive(Chip& chip, uint64_t tick) {
+// once per edge.
+void runLive(Chip& chip, uint64_t tick) {
   const uint32_t live = chip.live;
   const bool noiseLive = (live & kNoiseBit) != 0;
   const uint32_t* periods = chip.periods;
   uint64_t next[kGenerators];
-  for (int32_t g = 0; g < kGenerators; ++g) {
-    const uint64_t quiet = uint64_t{((live >> g) & 1) ^ 1} * kNever; // all ones for a quiet one
-    next[g] = chip.nextEvents[g] | quiet;
-  }
+  for (int32_t g = 0; g < kGenerators; ++g) next[g] = (live >> g) & 1 ? chip.nextEvents[g] : kNever;
   for (uint32_t stale = chip.setup.sharesStale; stale != 0; stale &= stale - 1) {
     setUpVoiceShares(chip.setup, __builtin_ctz(stale));
   }
@@ -431,6 +430,8 @@ uint64_t runNoise(Chip& chip, NoiseOutputs values, uint64_t next, uint32_t perio
   chip.nextEvent = earliest;
   chip.tick = tick;
 }
+
+namespace {
 
 // Sets register `index` to a new value `masked` and updates what depends on it. Kept out
 // of line, so that writing a register's own value again costs a comparison.
@@ -483,26 +484,12 @@ void initChip(Chip& chip) {
   chip.output = mixedOutput(chip);
 }
 
-void runUntil(Chip& chip, uint64_t tick) {
-  if (tick <= chip.tick) return;
-  chip.countsKept = 0;
-  if (tick < chip.nextEvent) {
-    chip.tick = tick; // nothing heard changes till then
-    return;
-  }
-  runLive(chip, tick);
-}
-
 void selectRegister(Chip& chip, uint8_t value) {
   chip.selected = value & 0x0F;
 }
 
 uint8_t readSelected(const Chip& chip) {
   return chip.registers[chip.selected];
-}
-
-void writeSelected(Chip& chip, uint8_t value) {
-  setRegister(chip, chip.selected, value);
 }
 
 void setRegister(Chip& chip, uint32_t index, uint8_t value) {
