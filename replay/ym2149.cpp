@@ -241,12 +241,17 @@ void setUpVoiceShares(VoiceSetup& setup, int32_t voice) {
   }
 }
 
+// The signal units of fixed level `level` (0-15).
+int32_t fixedLevel(uint32_t level) {
+  return levelCurve[2 * level + 1];
+}
+
 // What voice `voice`'s level register makes of it.
 void setUpVoiceLevel(Chip& chip, int32_t voice) {
   VoiceSetup& setup = chip.setup;
   setup.followsEnvelope[voice] = (chip.registers[8 + voice] & 0x10) != 0;
   setup.levels[voice] = setup.followsEnvelope[voice] ? levelCurve[chip.envelopeLevel]
-                                                     : levelCurve[2 * (chip.registers[8 + voice] & 0x0F) + 1];
+                                                     : fixedLevel(chip.registers[8 + voice] & 0x0F);
   setup.sharesStale = static_cast<uint8_t>(setup.sharesStale | (1u << voice));
 }
 
@@ -433,6 +438,17 @@ void runLive(Chip& chip, uint64_t tick) {
 
 namespace {
 
+// Voice `voice`'s level register changes from one fixed level above 0 to another: the
+// generators heard stay the same, only the voice's level and the output move. The path
+// sample players take thousands of times a second.
+void changeFixedLevel(Chip& chip, int32_t voice, uint8_t masked) {
+  chip.registers[8 + voice] = masked;
+  VoiceSetup& setup = chip.setup;
+  setup.levels[voice] = fixedLevel(masked);
+  setup.sharesStale = static_cast<uint8_t>(setup.sharesStale | (1u << voice));
+  emitOutput(chip);
+}
+
 // Sets register `index` to a new value `masked` and updates what depends on it. Kept out
 // of line, so that writing a register's own value again costs a comparison.
 [[gnu::noinline]] void changeRegister(Chip& chip, uint32_t index, uint8_t masked) {
@@ -495,8 +511,14 @@ uint8_t readSelected(const Chip& chip) {
 void setRegister(Chip& chip, uint32_t index, uint8_t value) {
   if (index >= 16) return;
   const uint8_t masked = value & kRegisterMasks[index];
-  if (index >= 8 && index <= 10) chip.lastLevelWrite[index - 8] = chip.tick;
-  if (masked == chip.registers[index] && index != 13) return; // the same value changes nothing
+  const uint8_t before = chip.registers[index];
+  const bool level = index - 8 < uint32_t{kVoices};
+  if (level) chip.lastLevelWrite[index - 8] = chip.tick;
+  if (masked == before && index != 13) return; // the same value changes nothing
+  if (level && ((before | masked) & 0x10) == 0 && before != 0 && masked != 0) {
+    changeFixedLevel(chip, static_cast<int32_t>(index - 8), masked);
+    return;
+  }
   changeRegister(chip, index, masked);
 }
 
