@@ -34,6 +34,19 @@ constexpr uint32_t kInaudibleTonePeriod = 5;
 constexpr uint64_t kPhasesPerTick[2] = {14112, 625};
 static_assert(kPhasesPerTick[0] * kTickRate == kPhasesPerTick[1] * blep::kSampleRate * blep::kPhases);
 
+// By the live generators' bits: all ones for each quiet generator, whose events a run passes
+// over (a quiet one's time may be past), so that a run picks its event times without branches.
+struct QuietMasks {
+  uint64_t masks[1u << kGenerators][kGenerators];
+};
+constexpr QuietMasks kQuietMasks = [] {
+  QuietMasks table = {};
+  for (uint32_t live = 0; live < (1u << kGenerators); ++live) {
+    for (int32_t g = 0; g < kGenerators; ++g) table.masks[live][g] = (live >> g) & 1 ? 0 : kNever;
+  }
+  return table;
+}();
+
 // Envelope segments: what the 32 steps of a segment do.
 enum Segment : uint8_t { kUp, kDown, kHoldLow, kHoldHigh };
 
@@ -391,7 +404,7 @@ void runLive(Chip& chip, uint64_t tick) {
   const bool noiseLive = (live & kNoiseBit) != 0;
   const uint32_t* periods = chip.periods;
   uint64_t next[kGenerators];
-  for (int32_t g = 0; g < kGenerators; ++g) next[g] = (live >> g) & 1 ? chip.nextEvents[g] : kNever;
+  for (int32_t g = 0; g < kGenerators; ++g) next[g] = chip.nextEvents[g] | kQuietMasks.masks[live][g];
   for (uint32_t stale = chip.setup.sharesStale; stale != 0; stale &= stale - 1) {
     setUpVoiceShares(chip.setup, __builtin_ctz(stale));
   }
