@@ -16,12 +16,9 @@ constexpr float kHighPassPole = 0.99715f; // about 20 Hz at 44100 Hz
 // below one step of the 16-bit output it is silence; from here a block cannot reach them.
 constexpr float kSilentResidue = 1e-12f;
 
-// Four floats at once: the step's kernel is added four taps per instruction, and four
-// samples are made frames at once.
-typedef float Lanes __attribute__((vector_size(16)));
+// Four samples are made frames at once.
 typedef int32_t IntLanes __attribute__((vector_size(16)));
 
-constexpr int32_t kRowWidth = kGroup + kWidth + kGroup;
 constexpr int32_t kGrid = kWidth * kPhases; // the kernel's span on a grid of 1/kPhases sample
 constexpr int32_t kTakeBlock = 256;        // samples finished at once
 
@@ -46,15 +43,6 @@ constexpr double kernel(double t) {
   const double sinc = t == 0.0 ? 2 * kCutoff : sine(arg) / (kPi * t);
   return sinc * window;
 }
-
-// rows[phase][kGroup + k]: the band-limited step minus the ideal step, at sample
-// k - kHalfWidth + 1 relative to the sample the step falls in, for a step `phase`/kPhases
-// of a sample late; a group of zeros on either side lets a step start on a group boundary,
-// so that steps close together add to the same aligned groups (no partial overlaps for
-// the processor to stall on).
-struct StepTables {
-  float rows[kPhases][kRowWidth];
-};
 
 // The step response integrated with the trapezoid rule, sampled for every phase. Worked
 // out by the compiler: the component starts without this work.
@@ -81,7 +69,11 @@ constexpr StepTables makeStepTables() {
   return tables;
 }
 
-alignas(16) constexpr StepTables kStepTables = makeStepTables();
+}  // namespace
+
+constexpr StepTables kStepTables = makeStepTables();
+
+namespace {
 
 // Moves the pending samples to the front of the buffer once most of it is used. The samples
 // handed out were cleared as they were read, so only the slots the move leaves behind need
@@ -110,19 +102,66 @@ IntLanes toFrames(Lanes samples) {
   return (whole & 0xFFFF) | (whole << 16);
 }
 
+// The high-pass filter's input changes of four samples from `steps` and `residual`: sample
+// i's input is the running sum of the ideal steps (carried in every lane of `levels`) plus
+// the residual, scaled, and its change the difference from the input before (lane 3 of
+// `inputs`, which the four then replace).
+// Worked out in the vector unit (the running sum as a prefix sum of the lanes), each lane
+// rounding as the filter's own arithmetic would.
+Lanes inputChanges(IntLanes& levels, Lanes& inputs, const int32_t* steps, const float* residual, Lanes scales) {
+  const IntLanes zeros = {0, 0, 0, 0};
+  IntLanes sums;
+  copyBytes(&sums, steps, sizeof sums);
+  sums += __builtin_shufflevector(sums, zeros, 4, 0, 1, 2);
+  sums += __builtin_shufflevector(sums, zeros, 4, 5, 0, 1);
+  sums += levels;
+  levels = __builtin_shufflevector(sums, sums, 3, 3, 3, 3);
+  Lanes parts;
+  copyBytes(&parts, residual, sizeof parts);
+  const Lanes now = (__builtin_convertvector(sums, Lanes) + parts) * scales;
+  // {inputs[3], now[0], now[1], now[2]} in two plain shuffles.
+  const Lanes edges = __builtin_shufflevector(inputs, now, 3, 3, 4, 4);
+  const Lanes before = __builtin_shufflevector(edges, now, 0, 2, 5, 6);
+  inputs = now;
+  return now - before;
+}
+
+// Writes `count` (up to kGroup) stereo frames of `samples`.
+void writeFrames(int16_t* frames, Lanes samples, int32_t count) {
+  const IntLanes both = toFrames(samples);
+  copyBytes(frames, &both, static_cast<uint32_t>(count) * sizeof both[0]);
+}
+
 // One block of finished samples: the filter runs sample by sample (its recursion sets the
-// pace, and the running sum of the ideal steps and the input go alongside it); the frames
-// are made in the vector unit. The slots read are cleared for the steps to come.
-void takeBlock(Synth& synth, int32_t* steps, float* residual, float unitsToSample, uint32_t* frames,
+// pace), its inputs worked out four at a time alongside it, and the slots read are cleared
+// for the steps to come; the frames are made in the vector unit.
+void takeBlock(Synth& synth, int32_t* steps, float* residual, float unitsToSample, int16_t* frames,
                int32_t length) {
+  const Lanes scales = {unitsToSample, unitsToSample, unitsToSample, unitsToSample};
   int32_t level = synth.level;
   float in = synth.highPassIn;
   float out = synth.highPassOut;
   alignas(16) float filtered[kTakeBlock];
-#pragma GCC unroll 4
-  for (int32_t i = 0; i < length; ++i) {
+  IntLanes levels = {level, level, level, level};
+  Lanes inputs = {in, in, in, in};
+  int32_t i = 0;
+  for (; i + kGroup <= length; i += kGroup) {
+    const Lanes changes = inputChanges(levels, inputs, steps + i, residual + i, scales);
+    fillBytes(steps + i, 0, kGroup * sizeof steps[0]);
+    fillBytes(residual + i, 0, kGroup * sizeof residual[0]);
+    copyBytes(filtered + i, &changes, sizeof changes);
+    for (int32_t k = i; k < i + kGroup; ++k) {
+      out = filtered[k] + kHighPassPole * out;
+      filtered[k] = out;
+    }
+  }
+  level = levels[3];
+  in = inputs[3];
+  for (; i < length; ++i) {
     level += steps[i];
     const float x = (static_cast<float>(level) + residual[i]) * unitsToSample;
+    steps[i] = 0;
+    residual[i] = 0.0f;
     out = x - in + kHighPassPole * out;
     in = x;
     filtered[i] = out;
@@ -130,45 +169,22 @@ void takeBlock(Synth& synth, int32_t* steps, float* residual, float unitsToSampl
   synth.level = level;
   synth.highPassIn = in;
   synth.highPassOut = out < kSilentResidue && out > -kSilentResidue ? 0.0f : out;
-  for (int32_t i = length; i % kGroup != 0; ++i) filtered[i] = 0.0f;
-  for (int32_t i = 0; i < length; i += kGroup) {
+  for (i = 0; i + kGroup <= length; i += kGroup) {
     Lanes samples;
     copyBytes(&samples, filtered + i, sizeof samples);
-    const IntLanes both = toFrames(samples);
-    copyBytes(frames + i, &both, sizeof both);
+    writeFrames(frames + 2 * i, samples, kGroup);
   }
-  fillBytes(steps, 0, static_cast<uint32_t>(length) * sizeof steps[0]);
-  fillBytes(residual, 0, static_cast<uint32_t>(length) * sizeof residual[0]);
+  if (i < length) {
+    Lanes samples = {};
+    copyBytes(&samples, filtered + i, static_cast<uint32_t>(length - i) * sizeof filtered[0]);
+    writeFrames(frames + 2 * i, samples, length - i);
+  }
 }
 
 }  // namespace
 
 void initSynth(Synth& synth) {
   fillBytes(&synth, 0, sizeof synth);
-}
-
-void addStep(Synth& synth, int64_t sample, int32_t fraction, int32_t delta) {
-  if (delta == 0) return;
-  const int64_t first = sample - kHalfWidth + 1;
-  const int64_t index = first - synth.bufferStart;
-  if (first < synth.emitted || index + kWidth > kCapacity + kWidth) return; // caller's bug
-  const float scale = static_cast<float>(delta);
-  const Lanes scales = {scale, scale, scale, scale};
-  // Adding the zeros around the kernel leaves those samples as they were.
-  const int32_t offset = static_cast<int32_t>(index & (kGroup - 1));
-  const float* table = kStepTables.rows[fraction] + (kGroup - offset);
-  float* out = static_cast<float*>(__builtin_assume_aligned(synth.residual + (index - offset), 16));
-#pragma GCC unroll 16
-  for (int32_t k = 0; k < kWidth + kGroup; k += kGroup) {
-    Lanes sum;
-    Lanes step;
-    copyBytes(&sum, out + k, sizeof sum);
-    copyBytes(&step, table + k, sizeof step);
-    sum += step * scales;
-    copyBytes(out + k, &sum, sizeof sum);
-  }
-  synth.stepAt[sample - synth.bufferStart + (fraction == 0 ? 0 : 1)] += delta;
-  if (first + kWidth > synth.written) synth.written = first + kWidth;
 }
 
 int32_t takeSamples(Synth& synth, int64_t completeBefore, float unitsToSample, int16_t* frames,
@@ -179,11 +195,10 @@ int32_t takeSamples(Synth& synth, int64_t completeBefore, float unitsToSample, i
   const int64_t ready = completeBefore - kHalfWidth - synth.emitted;
   const int64_t wanted = ready < count ? ready : count;
   const int32_t n = wanted < room ? (wanted > 0 ? static_cast<int32_t>(wanted) : 0) : static_cast<int32_t>(room);
-  uint32_t both[kTakeBlock];
   for (int32_t start = 0; start < n; start += kTakeBlock) {
     const int32_t length = n - start < kTakeBlock ? n - start : kTakeBlock;
-    takeBlock(synth, synth.stepAt + index + start, synth.residual + index + start, unitsToSample, both, length);
-    copyBytes(frames + 2 * start, both, static_cast<uint32_t>(length) * sizeof both[0]);
+    takeBlock(synth, synth.stepAt + index + start, synth.residual + index + start, unitsToSample,
+              frames + 2 * start, length);
   }
   synth.emitted += n;
   compact(synth);

@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include "replay/freestanding.h"
+
 namespace blep {
 
 constexpr uint32_t kSampleRate = 44100;
@@ -14,6 +16,19 @@ constexpr int32_t kWidth = 2 * kHalfWidth;
 constexpr int32_t kPhases = 128;              // step positions resolved to 1/128 sample
 constexpr int32_t kCapacity = 8192;           // samples held between two takes
 constexpr int32_t kGroup = 4;                 // a step is added in aligned groups of four samples
+constexpr int32_t kRowWidth = kGroup + kWidth + kGroup;
+
+// Four floats at once: a step's kernel is added four taps per instruction.
+typedef float Lanes __attribute__((vector_size(16)));
+
+// rows[phase][kGroup + k]: the band-limited step minus the ideal step, at sample
+// k - kHalfWidth + 1 relative to the sample the step falls in, for a step `phase`/kPhases
+// of a sample late; a group of zeros on either side lets a step start on a group boundary,
+// so that steps close together add to the same aligned groups (no partial overlaps for
+// the processor to stall on).
+struct alignas(16) StepTables {
+  float rows[kPhases][kRowWidth];
+};
 
 struct Synth {
   alignas(16) float residual[kCapacity + kWidth + kGroup]; // band-limited part of the steps to come
@@ -30,13 +45,40 @@ struct Synth {
 void initSynth(Synth& synth);
 // Adds a change of the signal by `delta` units at position `sample` + `fraction`/kPhases.
 // The position must lie at least kHalfWidth samples after the last emitted sample and
-// within kCapacity samples of it.
-void addStep(Synth& synth, int64_t sample, int32_t fraction, int32_t delta);
+// within kCapacity samples of it. Inline: every change of the chip's output comes here.
+inline void addStep(Synth& synth, int64_t sample, int32_t fraction, int32_t delta);
 // Hands out up to `count` stereo frames (mono on both sides) of the samples before
 // `completeBefore` (every step before that position has been added), as 16-bit PCM with
 // `unitsToSample` as the scale from signal units; returns the frames written, which are
 // fewer than asked when the buffer holds fewer (take again for the rest).
 int32_t takeSamples(Synth& synth, int64_t completeBefore, float unitsToSample, int16_t* frames,
                     int32_t count);
+
+// The step tables, worked out by the compiler.
+extern const StepTables kStepTables;
+
+inline void addStep(Synth& synth, int64_t sample, int32_t fraction, int32_t delta) {
+  if (delta == 0) return;
+  const int64_t first = sample - kHalfWidth + 1;
+  const int64_t index = first - synth.bufferStart;
+  if (first < synth.emitted || index + kWidth > kCapacity + kWidth) return; // caller's bug
+  const float scale = static_cast<float>(delta);
+  const Lanes scales = {scale, scale, scale, scale};
+  // Adding the zeros around the kernel leaves those samples as they were.
+  const int32_t offset = static_cast<int32_t>(index & (kGroup - 1));
+  const float* table = kStepTables.rows[fraction] + (kGroup - offset);
+  float* out = static_cast<float*>(__builtin_assume_aligned(synth.residual + (index - offset), 16));
+#pragma GCC unroll 16
+  for (int32_t k = 0; k < kWidth + kGroup; k += kGroup) {
+    Lanes sum;
+    Lanes step;
+    copyBytes(&sum, out + k, sizeof sum);
+    copyBytes(&step, table + k, sizeof step);
+    sum += step * scales;
+    copyBytes(out + k, &sum, sizeof sum);
+  }
+  synth.stepAt[sample - synth.bufferStart + (fraction == 0 ? 0 : 1)] += delta;
+  if (first + kWidth > synth.written) synth.written = first + kWidth;
+}
 
 }  // namespace blep

@@ -238,6 +238,13 @@ void writeIo8(Machine& m, uint32_t address, uint8_t value) {
   busError(m); // ROM, cartridge and absent hardware
 }
 
+// A word to any other device, as its two bytes. Out of line, so that a word to the sound
+// chip (sample players write thousands a second) saves no registers for it.
+[[gnu::noinline]] void writeIo16(Machine& m, uint32_t address, uint16_t value) {
+  writeIo8(m, address, static_cast<uint8_t>(value >> 8));
+  writeIo8(m, address + 1, static_cast<uint8_t>(value));
+}
+
 void answerHostPort(Machine& m, uint16_t code) {
   switch (code) {
     case kCallDone: m.callActive = false; return;
@@ -296,8 +303,7 @@ void busWrite16(void* context, uint32_t address, uint16_t value) {
     writeSoundChip(m, address, static_cast<uint8_t>(value >> 8));
     return;
   }
-  writeIo8(m, address, static_cast<uint8_t>(value >> 8));
-  writeIo8(m, address + 1, static_cast<uint8_t>(value));
+  writeIo16(m, address, value);
 }
 
 int busAcknowledge(void* context, int level) {

@@ -34,6 +34,19 @@ constexpr uint32_t kInaudibleTonePeriod = 5;
 constexpr uint64_t kPhasesPerTick[2] = {14112, 625};
 static_assert(kPhasesPerTick[0] * kTickRate == kPhasesPerTick[1] * blep::kSampleRate * blep::kPhases);
 
+// By the live generators' bits: all ones for each quiet generator, whose events a run passes
+// over (a quiet one's time may be past), so that a run picks its event times without branches.
+struct QuietMasks {
+  uint64_t masks[1u << kGenerators][kGenerators];
+};
+constexpr QuietMasks kQuietMasks = [] {
+  QuietMasks table = {};
+  for (uint32_t live = 0; live < (1u << kGenerators); ++live) {
+    for (int32_t g = 0; g < kGenerators; ++g) table.masks[live][g] = (live >> g) & 1 ? 0 : kNever;
+  }
+  return table;
+}();
+
 // Envelope segments: what the 32 steps of a segment do.
 enum Segment : uint8_t { kUp, kDown, kHoldLow, kHoldHigh };
 
@@ -78,15 +91,25 @@ bool envelopeHolding(const Chip& chip) {
   return kind == kHoldLow || kind == kHoldHigh;
 }
 
-// The envelope's level from its step; the voices that follow it follow.
-void updateEnvelopeLevel(Chip& chip) {
+// The envelope's level from its step, for the envelope alone.
+void updateEnvelopeStepLevel(Chip& chip) {
   // A ramp up counts its step, one down the step's complement; a hold stays at step 0.
-  constexpr uint8_t kLevelXor[4] = {0, 31, 0, 31}; // by Segment
+  static constexpr uint8_t kLevelXor[4] = {0, 31, 0, 31}; // by Segment
   chip.envelopeLevel = static_cast<uint8_t>(chip.envelopeStep ^ kLevelXor[chip.envelopeKind]);
+}
+
+// The voices that follow the envelope take its level.
+void followEnvelope(Chip& chip) {
   VoiceSetup& setup = chip.setup;
   for (int32_t voice = 0; voice < kVoices; ++voice) {
     if (setup.followsEnvelope[voice]) setup.levels[voice] = levelCurve[chip.envelopeLevel];
   }
+}
+
+// The envelope's level from its step; the voices that follow it follow.
+void updateEnvelopeLevel(Chip& chip) {
+  updateEnvelopeStepLevel(chip);
+  followEnvelope(chip);
 }
 
 // Starts segment `segment` of the current shape at its first step.
@@ -116,10 +139,13 @@ void stepEnvelope(Chip& chip, uint64_t steps) {
   updateEnvelopeLevel(chip);
 }
 
-// Advances a running envelope by one step.
-void stepEnvelopeOnce(Chip& chip) {
-  if (++chip.envelopeStep == 32) enterNextSegment(chip);
-  updateEnvelopeLevel(chip);
+// Advances a running envelope by one step; returns whether it has come to hold, which only
+// a new segment can do. The voices that follow it are left to the caller.
+bool stepEnvelopeOnce(Chip& chip) {
+  const bool newSegment = ++chip.envelopeStep == 32;
+  if (newSegment) enterNextSegment(chip);
+  updateEnvelopeStepLevel(chip);
+  return newSegment && envelopeHolding(chip);
 }
 
 // Shifts the noise register `shifts` times (1 to kNoiseBatch) at once: each shift feeds
@@ -213,12 +239,33 @@ bool voiceAudible(const Chip& chip, int32_t voice) {
   return (chip.registers[8 + voice] & 0x1F) != 0;
 }
 
+// Voice `voice`'s share of the mix, by tone bit, from its gains and level.
+void setUpVoiceShares(VoiceSetup& setup, int32_t voice) {
+  const uint8_t* gains = setup.gains[voice];
+  const uint32_t follows = 0u - setup.followsEnvelope[voice]; // all ones or zero
+  const uint32_t level = static_cast<uint32_t>(setup.levels[voice]) & ~follows;
+  for (uint32_t tone = 0; tone < 2; ++tone) {
+    uint32_t* share = setup.shares[voice][tone];
+    for (uint32_t noise = 0; noise < 2; ++noise) {
+      const uint32_t gain = gains[tone | 2 * noise];
+      share[noise] = gain * level;
+      share[2 + noise] = gain & follows;
+    }
+  }
+}
+
+// The signal units of fixed level `level` (0-15).
+int32_t fixedLevel(uint32_t level) {
+  return levelCurve[2 * level + 1];
+}
+
 // What voice `voice`'s level register makes of it.
 void setUpVoiceLevel(Chip& chip, int32_t voice) {
   VoiceSetup& setup = chip.setup;
   setup.followsEnvelope[voice] = (chip.registers[8 + voice] & 0x10) != 0;
   setup.levels[voice] = setup.followsEnvelope[voice] ? levelCurve[chip.envelopeLevel]
-                                                     : levelCurve[2 * (chip.registers[8 + voice] & 0x0F) + 1];
+                                                     : fixedLevel(chip.registers[8 + voice] & 0x0F);
+  setup.sharesStale = static_cast<uint8_t>(setup.sharesStale | (1u << voice));
 }
 
 // What voice `voice`'s mixer bits and tone period make of it.
@@ -232,6 +279,7 @@ void setUpVoiceGains(Chip& chip, int32_t voice) {
     const uint32_t noise = (bits >> 1) | setup.noiseOff[voice];
     setup.gains[voice][bits] = static_cast<uint8_t>(tone * noise);
   }
+  setup.sharesStale = static_cast<uint8_t>(setup.sharesStale | (1u << voice));
 }
 
 // The generators whose events change the output: audible tones, the noise while an audible
@@ -261,20 +309,9 @@ void updateLive(Chip& chip) {
   chip.nextEvent = earliestLiveEvent(chip);
 }
 
-// The output with the noise bit at `noiseHigh`.
-int32_t mixedOutput(const Chip& chip, const VoiceSetup& setup, uint32_t noiseHigh) {
-  const uint32_t noise = 2u * noiseHigh;
-  uint32_t halves = 0;
-  for (int32_t voice = 0; voice < kVoices; ++voice) {
-    halves += setup.gains[voice][chip.toneHigh[voice] | noise] * static_cast<uint32_t>(setup.levels[voice]);
-  }
-  return static_cast<int32_t>(halves / 2);
-}
-
-int32_t mixedOutput(const Chip& chip, const VoiceSetup& setup) { return mixedOutput(chip, setup, chip.noiseHigh); }
-
-// Makes `output` the mixed output from chip tick `tick` on, as a band-limited step.
-void changeOutput(Chip& chip, uint64_t tick, int32_t output) {
+// Makes `output` the mixed output from chip tick `tick` on, as a band-limited step. Always
+// inline: the event loops make a step at almost every event.
+[[gnu::always_inline]] inline void changeOutput(Chip& chip, uint64_t tick, int32_t output) {
   if (output == chip.output) return;
   // The position in 1/kPhases samples: the sample above the phase bits, one division.
   const uint64_t position = tick * kPhasesPerTick[0] / kPhasesPerTick[1];
@@ -283,22 +320,60 @@ void changeOutput(Chip& chip, uint64_t tick, int32_t output) {
   chip.output = output;
 }
 
+// The mix as two parts that hold while the tones stand still, in the lanes of the voices'
+// shares: the voices at fixed levels with the noise bit low and high, then the summed gains of
+// the voices that follow the envelope with the noise bit low and high.
+typedef uint32_t MixParts __attribute__((vector_size(16)));
+
+// The mix parts with the tones as they are now: the sum of the voices' shares.
+MixParts mixParts(const Chip& chip) {
+  const VoiceSetup& setup = chip.setup;
+  MixParts parts = {};
+  for (int32_t voice = 0; voice < kVoices; ++voice) {
+    MixParts share;
+    copyBytes(&share, setup.shares[voice][chip.toneHigh[voice]], sizeof share);
+    parts += share;
+  }
+  return parts;
+}
+
+// The output with the noise bit at `noise`, the envelope at level `envelopeLevel`.
+int32_t partOutput(const MixParts& parts, uint32_t noise, uint8_t envelopeLevel) {
+  const uint32_t level = static_cast<uint32_t>(levelCurve[envelopeLevel]);
+  return static_cast<int32_t>((parts[noise] + parts[2 + noise] * level) / 2);
+}
+
+// The output with the noise bit high and low.
+NoiseOutputs partOutputs(const MixParts& parts, uint8_t envelopeLevel) {
+  return {partOutput(parts, 1, envelopeLevel), partOutput(parts, 0, envelopeLevel)};
+}
+
+// The mixed output now. A register write takes this sum rather than bringing the voices'
+// shares up to date: sample players write levels far more often than the chip runs.
+int32_t mixedOutput(const Chip& chip) {
+  const VoiceSetup& setup = chip.setup;
+  const uint32_t noise = 2u * chip.noiseHigh;
+  uint32_t halves = 0;
+  for (int32_t voice = 0; voice < kVoices; ++voice) {
+    halves += setup.gains[voice][chip.toneHigh[voice] | noise] * static_cast<uint32_t>(setup.levels[voice]);
+  }
+  return static_cast<int32_t>(halves / 2);
+}
+
 // Adds the change of the mixed output, if any, as a step at the current time.
-void emitOutput(Chip& chip, const VoiceSetup& setup) {
-  changeOutput(chip, chip.tick, mixedOutput(chip, setup));
+void emitOutput(Chip& chip) {
+  changeOutput(chip, chip.tick, mixedOutput(chip));
 }
 
-NoiseOutputs noiseOutputs(const Chip& chip, const VoiceSetup& setup) {
-  return {mixedOutput(chip, setup, 1), mixedOutput(chip, setup, 0)};
-}
-
-// Runs the noise alone up to tick `until` (nothing else changes before it): each shift that
-// flips its output bit switches the output between `values.high` and `values.low`.
+// Runs the noise alone from its event at `next` up to tick `until` (nothing else changes
+// before it): each shift that flips its output bit switches the output between `values.high`
+// and `values.low`. Returns the time of its next event.
 // The shifts are taken up to kNoiseBatch at a time: the output bits they bring are bits 1
 // to kNoiseBatch of the register, so the flips are found without stepping through them.
-void runNoise(Chip& chip, NoiseOutputs values, uint64_t& next, uint32_t period, uint64_t until) {
+uint64_t runNoise(Chip& chip, NoiseOutputs values, uint64_t next, uint32_t period, uint64_t until) {
   const int32_t high = values.high;
   const int32_t low = values.low;
+  const uint32_t heard = high != low ? ~0u : 0u; // else the shifts change nothing heard
   while (next <= until) {
     // A full batch is due unless the span is short; then a narrow division counts the shifts.
     const uint64_t span = until - next;
@@ -307,7 +382,7 @@ void runNoise(Chip& chip, NoiseOutputs values, uint64_t& next, uint32_t period, 
                                 : static_cast<uint32_t>(span) / period + 1;
     // Bit k: the output bit after k shifts (bit 0 the one sounding now).
     const uint32_t outputs = (chip.noiseShift & ~1u) | chip.noiseHigh;
-    uint32_t flips = (outputs ^ (outputs >> 1)) & ((1u << shifts) - 1);
+    uint32_t flips = (outputs ^ (outputs >> 1)) & ((1u << shifts) - 1) & heard;
     for (; flips != 0; flips &= flips - 1) {
       const uint32_t k = static_cast<uint32_t>(__builtin_ctz(flips)) + 1;
       changeOutput(chip, next + (k - 1) * uint64_t{period}, (outputs >> k) & 1 ? high : low);
@@ -315,48 +390,76 @@ void runNoise(Chip& chip, NoiseOutputs values, uint64_t& next, uint32_t period, 
     shiftNoise(chip, shifts);
     next += shifts * uint64_t{period};
   }
+  return next;
 }
 
+}  // namespace
+
 // Steps the live generators from event to event up to chip time `tick`, adding each change
-// of the output. Registers do not change in between. Kept out of line, so that a catch-up
-// with no event due costs a comparison.
-[[gnu::noinline]] void runLive(Chip& chip, uint64_t tick) {
-  const VoiceSetup& setup = chip.setup;
+// of the output. Registers do not change in between. Between two tone edges only the envelope
+// and the noise move, so those steps take a short loop and the mix of the tones is worked out
+// once per edge.
+void runLive(Chip& chip, uint64_t tick) {
   const uint32_t live = chip.live;
+  const bool noiseLive = (live & kNoiseBit) != 0;
   const uint32_t* periods = chip.periods;
   uint64_t next[kGenerators];
-  for (int32_t g = 0; g < kGenerators; ++g) next[g] = live & (1u << g) ? chip.nextEvents[g] : kNever;
-  NoiseOutputs outputs = live & kNoiseBit ? noiseOutputs(chip, setup) : NoiseOutputs{};
+  for (int32_t g = 0; g < kGenerators; ++g) next[g] = chip.nextEvents[g] | kQuietMasks.masks[live][g];
+  for (uint32_t stale = chip.setup.sharesStale; stale != 0; stale &= stale - 1) {
+    setUpVoiceShares(chip.setup, __builtin_ctz(stale));
+  }
+  chip.setup.sharesStale = 0;
+  MixParts parts = mixParts(chip);
   for (;;) {
-    uint64_t now = next[kEnvelope];
-    for (int32_t voice = 0; voice < kVoices; ++voice) now = next[voice] < now ? next[voice] : now;
+    uint64_t edge = next[0] < next[1] ? next[0] : next[1];
+    edge = next[2] < edge ? next[2] : edge;
+    const uint64_t envelopeEnd = edge <= tick ? edge : tick + 1;
+    while (next[kEnvelope] < envelopeEnd) {
+      const uint64_t now = next[kEnvelope];
+      if (noiseLive && next[kNoise] <= now) {
+        next[kNoise] = runNoise(chip, partOutputs(parts, chip.envelopeLevel), next[kNoise], periods[kNoise], now);
+      }
+      next[kEnvelope] = stepEnvelopeOnce(chip) ? kNever : now + periods[kEnvelope];
+      changeOutput(chip, now, partOutput(parts, chip.noiseHigh, chip.envelopeLevel));
+    }
+    const uint64_t now = next[kEnvelope] < edge ? next[kEnvelope] : edge;
     // The noise, often the busiest generator, runs on its own up to the next other event.
     const uint64_t until = now < tick ? now : tick;
-    if ((live & kNoiseBit) && next[kNoise] <= until) runNoise(chip, outputs, next[kNoise], periods[kNoise], until);
+    if (noiseLive && next[kNoise] <= until) {
+      next[kNoise] = runNoise(chip, partOutputs(parts, chip.envelopeLevel), next[kNoise], periods[kNoise], until);
+    }
     if (now > tick) break;
-    chip.tick = now;
     for (int32_t voice = 0; voice < kVoices; ++voice) {
       if (next[voice] != now) continue;
       chip.toneHigh[voice] ^= 1;
       next[voice] = now + periods[voice];
     }
-    if (next[kEnvelope] == now) {
-      stepEnvelopeOnce(chip);
-      next[kEnvelope] = envelopeHolding(chip) ? kNever : now + periods[kEnvelope];
-    }
-    if (live & kNoiseBit) {
-      outputs = noiseOutputs(chip, setup);
-      changeOutput(chip, now, chip.noiseHigh ? outputs.high : outputs.low);
-    } else {
-      emitOutput(chip, setup);
-    }
+    if (next[kEnvelope] == now) next[kEnvelope] = stepEnvelopeOnce(chip) ? kNever : now + periods[kEnvelope];
+    parts = mixParts(chip);
+    changeOutput(chip, now, partOutput(parts, chip.noiseHigh, chip.envelopeLevel));
   }
   for (int32_t g = 0; g < kGenerators; ++g) {
     if (live & (1u << g)) chip.nextEvents[g] = next[g];
   }
+  if (live & kEnvelopeBit) followEnvelope(chip);
   if (chip.nextEvents[kEnvelope] == kNever) chip.live = static_cast<uint8_t>(chip.live & ~kEnvelopeBit);
-  chip.nextEvent = earliestLiveEvent(chip);
+  uint64_t earliest = next[0]; // the quiet ones' and a holding envelope's are kNever
+  for (int32_t g = 1; g < kGenerators; ++g) earliest = next[g] < earliest ? next[g] : earliest;
+  chip.nextEvent = earliest;
   chip.tick = tick;
+}
+
+namespace {
+
+// Voice `voice`'s level register changes from one fixed level above 0 to another: the
+// generators heard stay the same, only the voice's level and the output move. The path
+// sample players take thousands of times a second.
+void changeFixedLevel(Chip& chip, int32_t voice, uint8_t masked) {
+  chip.registers[8 + voice] = masked;
+  VoiceSetup& setup = chip.setup;
+  setup.levels[voice] = fixedLevel(masked);
+  setup.sharesStale = static_cast<uint8_t>(setup.sharesStale | (1u << voice));
+  emitOutput(chip);
 }
 
 // Sets register `index` to a new value `masked` and updates what depends on it. Kept out
@@ -378,7 +481,7 @@ void runNoise(Chip& chip, NoiseOutputs values, uint64_t& next, uint32_t period, 
     case 8: case 9: case 10:
       setUpVoiceLevel(chip, static_cast<int32_t>(index - 8));
       if (((before ^ masked) & 0x10) == 0 && (before == 0) == (masked == 0)) {
-        emitOutput(chip, chip.setup); // the same generators are heard: only a level changed
+        emitOutput(chip); // the same generators are heard: only a level changed
         return;
       }
       break;
@@ -387,7 +490,7 @@ void runNoise(Chip& chip, NoiseOutputs values, uint64_t& next, uint32_t period, 
     default: return; // the I/O ports
   }
   updateLive(chip);
-  emitOutput(chip, chip.setup);
+  emitOutput(chip);
 }
 
 }  // namespace
@@ -407,17 +510,7 @@ void initChip(Chip& chip) {
     setUpVoiceGains(chip, voice);
   }
   updateLive(chip);
-  chip.output = mixedOutput(chip, chip.setup);
-}
-
-void runUntil(Chip& chip, uint64_t tick) {
-  if (tick <= chip.tick) return;
-  chip.countsKept = 0;
-  if (tick < chip.nextEvent) {
-    chip.tick = tick; // nothing heard changes till then
-    return;
-  }
-  runLive(chip, tick);
+  chip.output = mixedOutput(chip);
 }
 
 void selectRegister(Chip& chip, uint8_t value) {
@@ -428,15 +521,17 @@ uint8_t readSelected(const Chip& chip) {
   return chip.registers[chip.selected];
 }
 
-void writeSelected(Chip& chip, uint8_t value) {
-  setRegister(chip, chip.selected, value);
-}
-
 void setRegister(Chip& chip, uint32_t index, uint8_t value) {
   if (index >= 16) return;
   const uint8_t masked = value & kRegisterMasks[index];
-  if (index >= 8 && index <= 10) chip.lastLevelWrite[index - 8] = chip.tick;
-  if (masked == chip.registers[index] && index != 13) return; // the same value changes nothing
+  const uint8_t before = chip.registers[index];
+  const bool level = index - 8 < uint32_t{kVoices};
+  if (level) chip.lastLevelWrite[index - 8] = chip.tick;
+  if (masked == before && index != 13) return; // the same value changes nothing
+  if (level && ((before | masked) & 0x10) == 0 && before != 0 && masked != 0) {
+    changeFixedLevel(chip, static_cast<int32_t>(index - 8), masked);
+    return;
+  }
   changeRegister(chip, index, masked);
 }
 

@@ -26,6 +26,12 @@ struct VoiceSetup {
   uint8_t followsEnvelope[kVoices];
   uint8_t gains[kVoices][4];      // tone times noise factor, by tone bit + 2 * noise bit
   int32_t levels[kVoices];        // in signal units: the fixed level or the envelope's now
+  // Each voice's share of the mix by tone bit, in half units: a voice at a fixed level with
+  // the noise bit low and high, then a voice that follows the envelope its gains (to be
+  // multiplied by the envelope's level) with the noise bit low and high.
+  // Worked out when the chip next runs: a bit per voice whose setup changed since.
+  alignas(16) uint32_t shares[kVoices][2][4];
+  uint8_t sharesStale;
 };
 
 // The generators, each stepped from event to event: three tones, the noise, the envelope.
@@ -57,13 +63,15 @@ struct Chip {
 // Power-on state: every register 0, time 0, silence.
 void initChip(Chip& chip);
 // Runs the generators up to chip time `tick` (ticks of 8 clocks).
-void runUntil(Chip& chip, uint64_t tick);
+inline void runUntil(Chip& chip, uint64_t tick);
+// The part of runUntil that steps through events heard, due before `tick`.
+void runLive(Chip& chip, uint64_t tick);
 
 // The CPU's view: $FF8800 write selects, read returns the selected register; $FF8802
 // write sets it.
 void selectRegister(Chip& chip, uint8_t value);
 uint8_t readSelected(const Chip& chip);
-void writeSelected(Chip& chip, uint8_t value);
+inline void writeSelected(Chip& chip, uint8_t value);
 // Sets register 0-15 at the current chip time (unused bits dropped).
 void setRegister(Chip& chip, uint32_t index, uint8_t value);
 
@@ -77,5 +85,21 @@ int64_t completedSamples(uint64_t tick);
 uint64_t tickForSamples(int64_t samples);
 // Hands out up to `count` finished stereo frames; returns how many.
 int32_t takeSamples(Chip& chip, int16_t* frames, int32_t count);
+
+// Inline: the machine catches the chip up before every register write, and between two
+// sample writes mostly nothing heard falls due, so that the catch-up is a comparison.
+inline void runUntil(Chip& chip, uint64_t tick) {
+  if (tick <= chip.tick) return;
+  chip.countsKept = 0;
+  if (tick < chip.nextEvent) {
+    chip.tick = tick; // nothing heard changes till then
+    return;
+  }
+  runLive(chip, tick);
+}
+
+inline void writeSelected(Chip& chip, uint8_t value) {
+  setRegister(chip, chip.selected, value);
+}
 
 }  // namespace ym

@@ -1,6 +1,7 @@
 // Band-limited steps: the samples handed out do not depend on how they are taken, even
 // though the buffer is compacted at different moments, and steps added far ahead survive;
-// a take larger than the buffer stops at its end; a silence settles to an exact zero.
+// a take larger than the buffer stops at its end and a take writes only the frames it hands
+// out; a silence settles to an exact zero.
 #include "replay/band_limited_steps.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,25 @@ TEST(BandLimitedSteps, ATakeLargerThanTheBufferStopsAtItsEnd) {
   EXPECT_LE(firstTake, blep::kCapacity);
   EXPECT_EQ(whole, render(1000, nullptr));
   EXPECT_EQ(std::count(whole.begin(), whole.end(), kUntouched), 0);
+}
+
+// A take writes the frames it hands out and not one more, whether the count asked for or the
+// samples ready end it, at every length around a group of four.
+TEST(BandLimitedSteps, ATakeWritesOnlyTheFramesItHandsOut) {
+  static constexpr int16_t kUntouched = 0x5A5A;
+  for (int32_t ready = 1; ready <= 9; ++ready) {
+    for (const int32_t asked : {ready - 1, ready, ready + 3}) {
+      auto synth = std::make_unique<blep::Synth>();
+      blep::initSynth(*synth);
+      blep::addStep(*synth, blep::kHalfWidth, 32, 20000);
+      std::vector<int16_t> frames(2 * (asked + 8), kUntouched);
+      const int32_t taken = blep::takeSamples(*synth, blep::kHalfWidth + ready, 1.0f, frames.data(), asked);
+      EXPECT_EQ(taken, std::min(ready, asked));
+      const auto firstUntouched = std::find(frames.begin(), frames.end(), kUntouched) - frames.begin();
+      EXPECT_EQ(firstUntouched, 2 * taken) << ready << " ready, " << asked << " asked";
+      EXPECT_EQ(std::count(frames.begin(), frames.end(), kUntouched), static_cast<long>(frames.size()) - 2 * taken);
+    }
+  }
 }
 
 // After a step the DC blocker decays; in the silence that follows it must end at zero, not

@@ -1,9 +1,10 @@
-// The sound chip: pitches, noise, envelope shapes, the level curve, the mixer, voice levels
-// and the band-limited output.
+// The sound chip: pitches, noise, envelope shapes, the level curve, the mixer, voice levels,
+// the mix of the voices as the chip runs, and the band-limited output.
 #include "replay/ym2149.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -238,6 +239,63 @@ TEST(Ym2149, FixedLevelsFollowTheMeasuredCurve) {
     EXPECT_NEAR(chip->output / double(ym::kFullLevel), measured[level], 0.0005) << level;
   }
   for (int step = 1; step < 32; ++step) EXPECT_GE(ym::levelCurve[step], ym::levelCurve[step - 1]);
+}
+
+// The output the registers and the generators' states make now: each voice's level where
+// its tone and noise gates are open (no tone here is short enough to be heard as its mean).
+int32_t expectedOutput(const ym::Chip& chip) {
+  int32_t sum = 0;
+  for (int32_t voice = 0; voice < ym::kVoices; ++voice) {
+    const uint8_t volume = chip.registers[8 + voice];
+    const int32_t level = volume & 0x10 ? ym::levelCurve[chip.envelopeLevel] : ym::levelCurve[2 * (volume & 15) + 1];
+    const bool toneOpen = ym::toneIsHigh(chip, voice) || (chip.registers[7] >> voice & 1);
+    const bool noiseOpen = chip.noiseHigh || (chip.registers[7] >> (voice + 3) & 1);
+    if (toneOpen && noiseOpen) sum += level;
+  }
+  return sum;
+}
+
+TEST(Ym2149, OutputIsTheMixOfTheVoicesAtEveryTickHoweverFarTheChipRuns) {
+  // Voice A follows a triangle envelope, B takes tone and noise at a fixed level, C the noise
+  // alone; levels, the mixer and the envelope's shape change as the chip plays. One chip runs
+  // tick by tick and is checked against the mix at each; the other runs from write to write.
+  struct Write { uint64_t tick; uint8_t index; uint8_t value; };
+  std::vector<Write> writes = {{0, 0, 44}, {0, 1, 1}, {0, 2, 123}, {0, 4, 232}, {0, 5, 3}, {0, 6, 7},
+                               {0, 7, 0x0C}, {0, 8, 0x10}, {0, 9, 11}, {0, 10, 6}, {0, 11, 40},
+                               {0, 13, 0x0A}, {5000, 7, 0x01}, {9000, 13, 0x0D}, {12000, 10, 0x10},
+                               {15000, 8, 0}, {17000, 7, 0x38}};
+  for (uint64_t tick = 997; tick < 20000; tick += 997) {
+    writes.push_back({tick, 9, static_cast<uint8_t>((tick / 997 * 5) & 15)});
+  }
+  std::sort(writes.begin(), writes.end(), [](const Write& a, const Write& b) { return a.tick < b.tick; });
+  constexpr uint64_t kTicks = 20000;
+  std::unique_ptr<ym::Chip> chips[2] = {makeChip(), makeChip()};
+  std::vector<int16_t> frames[2];
+  auto take = [&](int32_t which) {
+    int16_t chunk[2 * 1024];
+    const int32_t taken = ym::takeSamples(*chips[which], chunk, 1024);
+    frames[which].insert(frames[which].end(), chunk, chunk + 2 * taken);
+    return taken;
+  };
+  size_t next = 0;
+  for (uint64_t tick = 0; tick <= kTicks; ++tick) {
+    ym::runUntil(*chips[0], tick);
+    for (; next < writes.size() && writes[next].tick == tick; ++next) {
+      ym::setRegister(*chips[0], writes[next].index, writes[next].value);
+    }
+    ASSERT_EQ(chips[0]->output, expectedOutput(*chips[0])) << "tick " << tick;
+    take(0);
+  }
+  for (const Write& write : writes) {
+    ym::runUntil(*chips[1], write.tick);
+    ym::setRegister(*chips[1], write.index, write.value);
+    take(1);
+  }
+  ym::runUntil(*chips[1], kTicks);
+  while (take(1) > 0) {
+  }
+  EXPECT_GT(frames[0].size(), 2u * 3000);
+  EXPECT_EQ(frames[0], frames[1]);
 }
 
 TEST(Ym2149, MixerGatesToneAndNoisePerVoice) {
