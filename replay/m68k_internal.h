@@ -153,8 +153,9 @@ M68K_INLINE uint32_t wordIndex(uint32_t address) {
 // A big-endian word or long of the directly mapped memory at an even address inside it.
 // Loaded as a word or long, not as bytes: the compiler must assume that a byte load may
 // read any object, the Cpu's fields among them, and would write pc and the cycle count
-// back before every such load. The stores below stay bytewise, so that the compiler keeps
-// every store to the memory in order with every load from it.
+// back before every such load. Reading the byte array through a word type lies outside the
+// language's aliasing rules; it is sound with gcc and clang because the stores below stay
+// bytewise, and a byte store is kept in order with every load that may overlap it.
 template <typename Value>
 M68K_INLINE Value memoryValue(const Cpu& cpu, uint32_t address) {
   typedef Value __attribute__((aligned(1))) Unaligned;  // the memory's base may be odd
