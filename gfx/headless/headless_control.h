@@ -83,6 +83,8 @@ int headlessPendingWindowEvents();
 // is unavailable, no output opens.
 std::vector<std::int16_t> headlessSoundRecording(const char* deviceName);
 void headlessSetSoundAvailable(bool available);
+// Whether an output of that device name is open now (a player's own thread opens it).
+bool headlessSoundOutputOpen(const char* deviceName);
 // When false, played sound is dropped instead of recorded (for long runs).
 void headlessSetSoundRecording(bool keep);
 

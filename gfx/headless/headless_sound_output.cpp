@@ -77,6 +77,13 @@ std::vector<std::int16_t> headlessSoundRecording(const char* deviceName) {
   return recordings[deviceName ? deviceName : ""];
 }
 
+bool headlessSoundOutputOpen(const char* deviceName) {
+  const std::lock_guard lock(soundMutex);
+  const std::string name = deviceName ? deviceName : "";
+  return std::any_of(outputs.begin(), outputs.end(),
+                     [&name](const auto& entry) { return entry.second.deviceName == name; });
+}
+
 int openSoundOutput(const char* deviceName) {
   const std::lock_guard lock(soundMutex);
   if (!soundAvailable) {

@@ -3,8 +3,10 @@
 // main screen and end with Escape, exit code 0.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <set>
+#include <thread>
 #include <utility>
 
 #include "app/globals.h"
@@ -32,6 +34,15 @@ std::function<void(int)> floodAt(std::set<int> frames) {
       headlessQueueWindowEvents(kFlood);
     }
   };
+}
+
+// The chip tune's own thread opens its sound output, in real time, while the headless
+// clock runs as fast as frames are drawn: a run must not end before the output opened.
+void waitForSoundOutput(const char* deviceName) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!headlessSoundOutputOpen(deviceName) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 // The windowed run of the run-sequence test: F2, Space in the module screen, then Escape
@@ -67,6 +78,7 @@ TEST(Faults, EveryRunReachesTheMainScreenAndEndsWithZero) {
     fault.arrange();
     const RunResult run = runWithKeys(
         [&fault](int presented, KeyStates& keys) {
+          if (!fault.silent && presented == kEndFrame - 1) waitForSoundOutput("chip");
           standardKeys(presented, keys);
           fault.disturb(presented);
         },
