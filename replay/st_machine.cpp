@@ -470,7 +470,7 @@ uint32_t peek32(const Machine& machine, uint32_t address) {
 }
 
 void poke16(Machine& machine, uint32_t address, uint16_t value) {
-  if (address + 1 >= kRamSize) return;
+  if (address >= kRamSize - 1) return; // not address + 1: 0xFFFFFFFF would wrap past the check
   machine.ram[address] = static_cast<uint8_t>(value >> 8);
   machine.ram[address + 1] = static_cast<uint8_t>(value);
 }

@@ -150,6 +150,24 @@ TEST(StMachine, AnswersTheTosTrapsTunesUse) {
   EXPECT_NEAR(st::peek32(player->machine, 0x2008) / 2.0, 2457600.0 / (200 * 246), 0.6); // timer A
 }
 
+// Super from user mode moves the trap's frame to the user stack: a stack pointer at the
+// bottom of memory puts the moved frame at the top of the address space, which ends the
+// tune with a fault, not the host.
+TEST(StMachine, SuperWithTheUserStackAtTheBottomFaultsTheTune) {
+  for (uint16_t userStack : {uint16_t{3}, uint16_t{5}}) {
+    const Code code{{
+        0x11FC, 0x0020, static_cast<uint16_t>(userStack + 1), // 00 init: move.b #$20,usp+1.w  Super
+        0x307C, userStack,         // 06       movea.w #usp,a0
+        0x4E60,                    // 0A       move.l a0,usp
+        0x027C, 0xDFFF,            // 0C       andi.w #$dfff,sr  user mode
+        0x4E41,                    // 10       trap #1
+        0x4E75,                    // 12       rts
+    }, 0x00, 0x12, 0x12};
+    auto player = start(tuneFile("", code));
+    EXPECT_EQ(player->error, sndh::kCpuFault) << userStack << ": " << sndh::playerErrorText(*player);
+  }
+}
+
 TEST(StMachine, TimerBCountsDisplayedLines) {
   // Xbtimer(B, event count, 100, handler): 200 displayed lines a frame, two interrupts.
   const Code code{{
