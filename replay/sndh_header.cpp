@@ -63,6 +63,42 @@ bool readRate(const Scan& scan, uint32_t& at, TimerKind timer, Header& header) {
   return true;
 }
 
+bool containsTag(const Scan& scan, const char* tag, uint32_t length) {
+  for (uint32_t at = 16; at + length <= scan.limit; ++at) {
+    if (tagAt(scan, at, tag, length)) return true;
+  }
+  return false;
+}
+
+// Where the tune's code begins: the nearest of the three entry branches' targets past the
+// magic, or the scan's end.
+uint32_t codeStart(const Scan& scan) {
+  uint32_t start = scan.limit;
+  for (uint32_t entry = 0; entry < 12; entry += 4) {
+    const uint16_t opcode = wordAt(scan, entry);
+    if ((opcode & 0xFF00) != 0x6000) continue; // not a BRA
+    const int32_t displacement = (opcode & 0xFF) != 0 ? static_cast<int8_t>(opcode & 0xFF)
+                                                      : static_cast<int16_t>(wordAt(scan, entry + 2));
+    const int64_t target = int64_t{entry} + 2 + displacement;
+    if (target > 16 && target < start) start = static_cast<uint32_t>(target);
+  }
+  return start;
+}
+
+// The end of the subtune names that follow a "#!SN" table at `tag`, each where the table
+// says and in its order; the table's end when they do not follow it. Names are not tags.
+uint32_t afterSubtuneNames(const Scan& scan, uint32_t tag, uint32_t count) {
+  uint32_t at = tag + 4 + 2 * count;
+  for (uint32_t i = 0; i < count && at < scan.limit; ++i) {
+    const uint32_t entry = tag + 4 + 2 * i;
+    if (entry + 2 > scan.limit || tag + wordAt(scan, entry) != at) break;
+    Text name{};
+    if (!readText(scan, at, scan.limit, name)) break;
+    at = name.offset + name.length + 1;
+  }
+  return at;
+}
+
 void resolveTables(const Scan& scan, uint32_t namesTag, uint32_t timesAt, Header& header) {
   for (int32_t i = 0; i < header.subtuneCount; ++i) {
     const uint32_t entry = namesTag + 4 + 2 * static_cast<uint32_t>(i);
@@ -86,9 +122,12 @@ Error parseHeader(const uint8_t* data, uint32_t size, Header& header) {
   header.rate = 50;
   if (data == nullptr || size < kMinimumSize) return kTooSmall;
   if (size > kMaximumSize) return kTooLarge;
-  const Scan scan{data, size, size < kScanLimit ? size : kScanLimit};
+  Scan scan{data, size, size < kScanLimit ? size : kScanLimit};
   if (tagAt(scan, 0, "ICE!", 4) || tagAt(scan, 0, "Ice!", 4)) return kPacked;
   if (!tagAt(scan, 12, "SNDH", 4)) return kNoMagic;
+  // Older files end their tags without "HDNS": their scan stops where the code begins, so
+  // that instruction bytes are not read as tags.
+  if (!containsTag(scan, "HDNS", 4)) scan.limit = codeStart(scan);
 
   static const char* const kTextTags[] = {"TITL", "COMM", "RIPP", "CONV", "YEAR"};
   Text* const textFields[] = {&header.title, &header.composer, &header.ripper, &header.converter,
@@ -125,7 +164,7 @@ Error parseHeader(const uint8_t* data, uint32_t size, Header& header) {
       at += 4 + 4 * count;
     } else if (tagAt(scan, at, "#!SN", 4)) {
       namesTag = at;
-      at += 4 + 2 * count;
+      at = afterSubtuneNames(scan, at, count);
     } else if (tagAt(scan, at, "##", 2)) {
       if (!isDigit(data[at + 2]) || !isDigit(data[at + 3])) return kBadSubtuneCount;
       header.subtuneCount = (data[at + 2] - '0') * 10 + (data[at + 3] - '0');

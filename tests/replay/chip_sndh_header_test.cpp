@@ -15,10 +15,15 @@ std::string bytes(const char (&literal)[N]) {
   return std::string(literal, N - 1);
 }
 
-// Three branches, the magic, then `tags` as given.
-std::vector<uint8_t> sndhFile(const std::string& tags) {
-  std::string file = bytes("\x60\x00\x00\x10\x60\x00\x00\x0e\x60\x00\x00\x0c" "SNDH") + tags;
-  file += std::string(8, '\0');
+// Three branches to `code`, the magic, then `tags` as given and the code.
+std::vector<uint8_t> sndhFile(const std::string& tags, const std::string& code = std::string(8, '\0')) {
+  const size_t codeStart = 16 + tags.size();
+  std::string file;
+  for (size_t entry = 0; entry < 12; entry += 4) {
+    const size_t displacement = codeStart - entry - 2;
+    file += {'\x60', '\0', static_cast<char>(displacement >> 8), static_cast<char>(displacement)};
+  }
+  file += "SNDH" + tags + code;
   return {file.begin(), file.end()};
 }
 
@@ -103,6 +108,27 @@ TEST(SndhHeader, RefusesMalformedFiles) {
     EXPECT_EQ(sndh::parseHeader(file.data(), uint32_t(file.size()), header), cases[i].error) << "case " << i;
     EXPECT_STRNE(sndh::errorText(cases[i].error), "unknown error");
   }
+}
+
+// Subtune names that spell tags, and the code of an older file without "HDNS" (addq.w #2,d1
+// reads "TA2"; move.l -(a3),-(a1) reads "##"), leave the header as its tags give it.
+TEST(SndhHeader, NamesAndCodeAreNotReadAsTags) {
+  struct Case { const char* what; std::vector<uint8_t> file; const char* title; };
+  const Case cases[] = {
+      {"names", sndhFile(bytes("TITLReal\0##02#!SN\0\x08\0\x15TITLE SCREEN\0TB303 JAM\0HDNS")), "Real"},
+      {"code", sndhFile(bytes("TITLOld\0"), bytes("\x54\x41\x32\x00\x23\x23\x4e\x75")), "Old"},
+  };
+  for (const Case& c : cases) {
+    sndh::Header header;
+    ASSERT_EQ(sndh::parseHeader(c.file.data(), uint32_t(c.file.size()), header), sndh::kOk) << c.what;
+    EXPECT_EQ(text(c.file, header.title), c.title) << c.what;
+    EXPECT_EQ(header.timer, sndh::kTimerC) << c.what;
+    EXPECT_EQ(header.rate, 50u) << c.what;
+  }
+  sndh::Header header;
+  ASSERT_EQ(sndh::parseHeader(cases[0].file.data(), uint32_t(cases[0].file.size()), header), sndh::kOk);
+  EXPECT_EQ(text(cases[0].file, header.subtuneNames[0]), "TITLE SCREEN");
+  EXPECT_EQ(text(cases[0].file, header.subtuneNames[1]), "TB303 JAM");
 }
 
 TEST(SndhHeader, NamesOutsideTheFileAreIgnored) {
