@@ -91,6 +91,14 @@ void runWithPlays(Player& player, uint64_t cycle) {
 
 }  // namespace
 
+PlayError checkPlayable(const uint8_t* data, uint32_t size, int32_t subtune) {
+  Header header;
+  if (parseHeader(data, size, header) != kOk) return kBadFile;
+  if (subtune < 1 || subtune > header.subtuneCount) return kNoSuchSubtune;
+  if (!st::programFits(size, st::kProgramAddress)) return kDoesNotFit;
+  return kPlaying;
+}
+
 PlayError startPlayer(Player& player, const uint8_t* data, uint32_t size, int32_t subtune, uint64_t initLimit) {
   fillBytes(&player, 0, sizeof player - sizeof player.machine);
   st::initMachine(player.machine);

@@ -35,6 +35,9 @@ struct Player {
   st::Machine machine;
 };
 
+// What can be told of `subtune` without running it: kPlaying when its header parses, the
+// file has the subtune and fits into ST memory, else the reason startPlayer would refuse it.
+PlayError checkPlayable(const uint8_t* data, uint32_t size, int32_t subtune);
 // Loads the file and runs the subtune's init, giving it up to `initLimit` cycles. Returns
 // kPlaying, or the reason it cannot play.
 PlayError startPlayer(Player& player, const uint8_t* data, uint32_t size, int32_t subtune,

@@ -372,8 +372,12 @@ void initMachine(Machine& machine) {
   m68k::reset(machine.cpu);
 }
 
+bool programFits(uint32_t size, uint32_t address) {
+  return address >= kSupervisorStackTop && address <= kScreenAddress && size <= kScreenAddress - address;
+}
+
 bool loadProgram(Machine& machine, const uint8_t* data, uint32_t size, uint32_t address) {
-  if (address < kSupervisorStackTop || address > kScreenAddress || size > kScreenAddress - address) return false;
+  if (!programFits(size, address)) return false;
   copyBytes(machine.ram + address, data, size);
   // Malloc hands out what lies between the program (with room for its own buffers)
   // and the screen.

@@ -61,6 +61,8 @@ struct Machine {
 // Power-on state: RAM cleared, vectors, system variables and the resident program in
 // place, timer C running at 200 Hz, the CPU idle in supervisor mode.
 void initMachine(Machine& machine);
+// Whether a program of `size` bytes fits into RAM at `address`, below the screen.
+bool programFits(uint32_t size, uint32_t address);
 // Copies a program into RAM at `address`; false when it does not fit.
 bool loadProgram(Machine& machine, const uint8_t* data, uint32_t size, uint32_t address);
 // Calls the routine at `entry` in supervisor mode with d0 = `d0` as soon as the CPU is

@@ -32,8 +32,9 @@ __declspec(dllexport) win32::Bool DllMain(void* /*instance*/, uint32_t reason, v
 }
 
 // Plays `tune` (1-based) of the SNDH file at `data` from its beginning, on the component's
-// own thread, until detach or the next play or stop. Returns at once: 0 when playing, -1
-// when the file or tune is refused. The file's bytes must stay valid while it plays.
+// own thread, until detach or the next play or stop. Returns at once: 0 when it plays, -1
+// when the file, the tune or the file's size is refused. The tune's init runs on the
+// thread: one that faults plays silence. The file's bytes must stay valid while it plays.
 __declspec(dllexport) int32_t playRIZUMusicMem(const void* data, int32_t size, int32_t tune) {
   return component::startPlayThread(static_cast<const uint8_t*>(data), byteCount(size), tune) ? 0 : -1;
 }

@@ -106,8 +106,7 @@ win32::Dword WIN32_ABI runPlayer(void* /*parameter*/) {
 
 bool startPlayThread(const uint8_t* data, uint32_t size, int32_t tune) {
   stopPlayThread();
-  sndh::Header header;
-  if (sndh::parseHeader(data, size, header) != sndh::kOk || tune < 1 || tune > header.subtuneCount) return false;
+  if (sndh::checkPlayable(data, size, tune) != sndh::kPlaying) return false;
   if (player == nullptr) {
     player = static_cast<sndh::Player*>(
         VirtualAlloc(nullptr, sizeof(sndh::Player), win32::kMemCommit | win32::kMemReserve, win32::kPageReadWrite));

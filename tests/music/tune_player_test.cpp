@@ -1,7 +1,7 @@
 // The tune player with the real component mapped from its embedded image: levels while a
-// tune plays, silence on stop, a restart from the tune's beginning, a start begun on a
-// helper thread that every other call waits for, and a thousand switches that leave no
-// thread, mapping, file or memory behind.
+// tune plays, silence on stop, a restart from the tune's beginning, the files and tunes the
+// component refuses, a start begun on a helper thread that every other call waits for, and
+// a thousand switches that leave no thread, mapping, file or memory behind.
 #include "music/tune_player.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +28,7 @@ namespace {
 
 using RenderEntry = std::int32_t(__attribute__((ms_abi)) *)(const void* data, std::int32_t size, std::int32_t tune,
                                                             std::int16_t* frames, std::int32_t count);
+using PlayEntry = std::int32_t(__attribute__((ms_abi)) *)(const void* data, std::int32_t size, std::int32_t tune);
 
 class TunePlayer : public testing::Test {
  protected:
@@ -113,6 +114,27 @@ TEST_F(TunePlayer, EachStartPlaysTheTuneFromItsBeginningAsTheComponentRendersIt)
         << "start " << start;
     stopTune();
   }
+}
+
+TEST_F(TunePlayer, TheComponentRefusesWhatItCannotPlay) {
+  const auto tune = assets::tuneFile();
+  const std::vector<std::uint8_t> file(tune.begin(), tune.end());
+  std::vector<std::uint8_t> noMagic = file;
+  noMagic[12] = 'X';
+  std::vector<std::uint8_t> tooLarge = file;
+  tooLarge.resize(1u << 20); // its header still reads, but ST memory cannot hold it
+  MappedModule* module = mapModule(assets::replayComponentImage());
+  ASSERT_NE(module, nullptr);
+  auto play = reinterpret_cast<PlayEntry>(findExport(module, "playRIZUMusicMem"));
+  ASSERT_NE(play, nullptr);
+  struct Case { const char* what; const std::vector<std::uint8_t>& file; std::int32_t tune, result; };
+  const Case cases[] = {{"no magic", noMagic, 1, -1}, {"too large", tooLarge, 1, -1},
+                        {"tune 0", file, 0, -1},      {"tune 11", file, 11, -1},
+                        {"tune 10", file, 10, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(play(c.file.data(), static_cast<std::int32_t>(c.file.size()), c.tune), c.result) << c.what;
+  }
+  unmapModule(module);
 }
 
 TEST_F(TunePlayer, TheComponentRunsRelocatedToo) {
