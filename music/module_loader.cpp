@@ -192,8 +192,10 @@ std::optional<ImageLayout> readLayout(std::span<const std::uint8_t> bytes) {
   layout.imports = readDirectory(bytes, directories, count, *optionalSize, kImportDirectory);
   layout.relocations = readDirectory(bytes, directories, count, *optionalSize, kRelocationDirectory);
 
-  const bool sane = layout.sizeOfImage > 0 && layout.sizeOfImage <= kMaxImageSize &&
-                    layout.sectionCount <= kMaxSections && layout.sizeOfHeaders <= layout.sizeOfImage &&
+  // A section without raw data takes SectionAlignment bytes: 0 would leave it unchecked.
+  const bool sane = layout.sectionAlignment != 0 && layout.sizeOfImage > 0 &&
+                    layout.sizeOfImage <= kMaxImageSize && layout.sectionCount <= kMaxSections &&
+                    layout.sizeOfHeaders <= layout.sizeOfImage &&
                     layout.sizeOfHeaders <= bytes.size() &&
                     fits(layout.sectionTableOffset, layout.sectionCount * kSectionHeaderSize, layout.sizeOfHeaders) &&
                     layout.addressOfEntryPoint < layout.sizeOfImage && directoryFits(layout, layout.exports) &&

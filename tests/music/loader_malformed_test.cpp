@@ -42,6 +42,7 @@ TEST(LoaderMalformed, RefusesEachKindOfDamage) {
       {"unknown optional header", [](PeImage& image) { put16(image.bytes, image.optionalOffset, 0x107); }},
       {"optional header past the file", [](PeImage& image) { put16(image.bytes, image.ntOffset + 20, 0xFFFF); }},
       {"optional header too short", [](PeImage& image) { put16(image.bytes, image.ntOffset + 20, 0x60); }},
+      {"SectionAlignment 0", [](PeImage& image) { put32(image.bytes, image.optionalOffset + 32, 0); }},
       {"SizeOfImage 0", [](PeImage& image) { put32(image.bytes, image.optionalOffset + 56, 0); }},
       {"SizeOfImage 4 GiB", [](PeImage& image) { put32(image.bytes, image.optionalOffset + 56, 0xFFFFF000); }},
       {"SizeOfHeaders past the file",
