@@ -9,6 +9,7 @@
 
 #include "gfx/platform.h"
 #include "gfx/sdl/sdl_keys.h"
+#include "gfx/sdl/sdl_sound_output.h"
 
 namespace {
 
@@ -221,6 +222,7 @@ std::uint64_t platformRandomSeed() {
 void platformEndProcess(int exitCode) {
   std::fflush(stdout);
   std::fflush(stderr);
+  closeEverySoundOutput(); // the chip tune's thread plays on until the process ends
   SDL_Quit();
   std::_Exit(exitCode);
 }

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "gfx/sound_output.h"
+#include "gfx/sdl/sdl_sound_output.h"
 
 namespace {
 
@@ -70,4 +71,12 @@ void closeSoundOutput(int output) {
   if (openOutputs.erase(device) != 0) {
     SDL_CloseAudioDevice(device);
   }
+}
+
+void closeEverySoundOutput() {
+  const std::lock_guard lock(outputMutex);
+  for (const SDL_AudioDeviceID device : openOutputs) {
+    SDL_CloseAudioDevice(device);
+  }
+  openOutputs.clear();
 }
