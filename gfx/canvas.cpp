@@ -27,8 +27,11 @@ Overlap overlapCanvas(Canvas canvas, int x, int y, int w, int h) {
   const int top = std::max(y, 0);
   const long right = std::min<long>(static_cast<long>(x) + w, canvas.width);
   const long bottom = std::min<long>(static_cast<long>(y) + h, canvas.height);
+  // Empty sizes clamp to 0 while still long: far below 0, the difference would not fit an int.
+  const long width = std::max(right - left, 0L);
+  const long height = std::max(bottom - top, 0L);
   Overlap overlap;
-  overlap.area = {left, top, static_cast<int>(right - left), static_cast<int>(bottom - top)};
+  overlap.area = {left, top, static_cast<int>(width), static_cast<int>(height)};
   // Within the block whenever the overlap is not empty, the only case that reads them.
   overlap.skipX = static_cast<int>(static_cast<long>(left) - x);
   overlap.skipY = static_cast<int>(static_cast<long>(top) - y);

@@ -35,6 +35,7 @@ TEST(HostileGeometry, DisplayAndDrawingClipAtTheIntegerEnds) {
       endQuads();
       beginDraw(screenTarget());
       fillRect(a, b, a, b, 0);
+      fillRect(a, b, b, a, 0);
       fillRect(a, b, kMax, kMax, 0x010101);
       plotPixel(a, b, 0);
       floodFill(a, b, -1, 0);
@@ -48,4 +49,20 @@ TEST(HostileGeometry, DisplayAndDrawingClipAtTheIntegerEnds) {
   }
   EXPECT_GE(spriteWidth(1), 0);
   EXPECT_LE(spriteWidth(1), 8);
+}
+
+TEST(HostileGeometry, RectanglesOfNegativeSizePaintNothing) {
+  headlessStartServices();
+  struct Case { int x, y, w, h; };
+  const Case cases[] = {{0, -1, 10, kMin}, {-1, 0, kMin, 10}, {0, kMin + 1, 10, kMin + 1},
+                        {kMin + 1, 0, kMin + 1, 10}, {5, 5, -3, 4}, {5, 5, 4, 0}};
+  for (const Case& c : cases) {
+    clearBackBuffer(0x123456);
+    beginDraw(screenTarget());
+    fillRect(c.x, c.y, c.w, c.h, 0xFFFFFF);
+    endDraw();
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 16; ++x) ASSERT_EQ(screenPixel(x, y), 0x123456u) << c.x << "," << c.y << " " << c.w << "x" << c.h;
+    }
+  }
 }
