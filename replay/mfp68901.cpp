@@ -31,7 +31,7 @@ constexpr uint16_t kTimerBit[kTimers] = {1u << kTimerChannel[kTimerA], 1u << kTi
                                          1u << kTimerChannel[kTimerC], 1u << kTimerChannel[kTimerD]};
 
 uint64_t cycleAt(uint64_t clock) {
-  return (clock * kCpuClock + kClock - 1) / kClock;
+  return (clock * kCpuTicks + kClockTicks - 1) / kClockTicks;
 }
 
 bool delayMode(const Timer& timer) {

@@ -13,6 +13,12 @@ namespace mfp {
 
 constexpr uint32_t kClock = 2457600;
 constexpr uint32_t kCpuClock = 8000000;
+// The ratio of the two clocks in lowest terms, 192/625, so that converting a cycle count
+// stays within 64 bits for years of play rather than ten days.
+constexpr uint32_t kClockGcd = 12800;
+constexpr uint64_t kClockTicks = kClock / kClockGcd;
+constexpr uint64_t kCpuTicks = kCpuClock / kClockGcd;
+static_assert(kClockTicks * kClockGcd == kClock && kCpuTicks * kClockGcd == kCpuClock);
 constexpr uint64_t kNever = ~0ull;
 
 enum TimerIndex : int32_t { kTimerA, kTimerB, kTimerC, kTimerD, kTimers };
@@ -43,7 +49,7 @@ struct Mfp {
 };
 
 // The MFP clock reached by CPU cycle `cycle`.
-inline uint64_t clockAt(uint64_t cycle) { return cycle * kClock / kCpuClock; }
+inline uint64_t clockAt(uint64_t cycle) { return cycle * kClockTicks / kCpuTicks; }
 
 void initMfp(Mfp& mfp);
 // runUntil's time-outs, due by CPU cycle `cycle`.

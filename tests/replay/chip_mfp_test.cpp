@@ -63,6 +63,27 @@ TEST(Mfp68901, SystemTimerCRunsAt200HzToTheCycle) {
   EXPECT_EQ(countTimeouts(m, kSecond), 200);
 }
 
+TEST(Mfp68901, SystemTimerCKeepsItsRateAfterDaysOfPlay) {
+  // 10.9 days of cycles is where cycles times the MFP's clock would pass 64 bits.
+  for (const uint64_t start : {uint64_t{7'505'999'378'950} - 3 * kSecond, 400 * 24 * 3600 * kSecond}) {
+    mfp::Mfp m = makeMfp();
+    mfp::writeRegister(m, mfp::kTcdr, 192, start);
+    mfp::writeRegister(m, mfp::kTcdcr, 0x50, start);
+    mfp::writeRegister(m, mfp::kIerb, kTimerCBit, start);
+    for (int second = 0; second < 6; ++second) {
+      const uint64_t end = start + static_cast<uint64_t>(second + 1) * kSecond;
+      int count = 0;
+      while (mfp::nextTimeout(m) <= end && count <= 200) { // bounded: a stuck time-out repeats
+        const uint64_t cycle = mfp::nextTimeout(m);
+        mfp::runUntil(m, cycle);
+        mfp::writeRegister(m, mfp::kIprb, 0, cycle);
+        ++count;
+      }
+      ASSERT_EQ(count, 200) << "start " << start << ", second " << second;
+    }
+  }
+}
+
 TEST(Mfp68901, DataReadsTheLiveCountAndWritesLoadOnlyWhileStopped) {
   mfp::Mfp m = makeMfp();
   mfp::writeRegister(m, mfp::kTbdr, 100, 0);
