@@ -544,10 +544,14 @@ bool toneIsHigh(const Chip& chip, int32_t voice) {
 
 int32_t voiceLevel(const Chip& chip, int32_t voice) {
   if (voice < 0 || voice >= kVoices || !voiceAudible(chip, voice)) return 0;
-  const bool constant = !toneEnabled(chip, voice) && !noiseEnabled(chip, voice);
+  const bool followsEnvelope = (chip.registers[8 + voice] & 0x10) != 0;
+  // What moves the voice's output: a tone heard as such rather than as its mean, the noise,
+  // or an envelope that has not come to hold.
+  const bool toneHeard = toneEnabled(chip, voice) && chip.periods[voice] > kInaudibleTonePeriod;
+  const bool moving = toneHeard || noiseEnabled(chip, voice) || (followsEnvelope && !envelopeHolding(chip));
   const bool recentlyWritten = chip.tick - chip.lastLevelWrite[voice] < kDigiWindow;
-  if (constant && !recentlyWritten) return 0; // a level held still is a silent DC offset
-  if (chip.registers[8 + voice] & 0x10) return chip.envelopeLevel / 2;
+  if (!moving && !recentlyWritten) return 0; // a level held still is a silent DC offset
+  if (followsEnvelope) return chip.envelopeLevel / 2;
   return chip.registers[8 + voice] & 0x0F;
 }
 

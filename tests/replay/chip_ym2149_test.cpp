@@ -322,6 +322,10 @@ TEST(Ym2149, MixerGatesToneAndNoisePerVoice) {
 
 TEST(Ym2149, VoiceLevelsReadZeroForSilence) {
   auto chip = makeChip();
+  for (uint32_t fine : {0u, 2u}) { // tones A and B at period 284
+    ym::setRegister(*chip, fine, 28);
+    ym::setRegister(*chip, fine + 1, 1);
+  }
   ym::setRegister(*chip, 7, 0x3C);  // tones A and B on, voice C all off
   ym::setRegister(*chip, 8, 9);
   ym::setRegister(*chip, 9, 0x10);  // B follows the envelope
@@ -342,6 +346,27 @@ TEST(Ym2149, VoiceLevelsReadZeroForSilence) {
   EXPECT_EQ(ym::voiceLevel(*chip, 0), 0);
   EXPECT_EQ(ym::voiceLevel(*chip, 3), 0);
   EXPECT_EQ(ym::voiceLevel(*chip, -1), 0);
+}
+
+TEST(Ym2149, VoiceLevelsFollowWhatMovesTheOutput) {
+  // Voice A with tone and noise off: a level held still is silent, the envelope as the
+  // waveform is not. Voice B: a tone of period 0 is heard as its mean, a DC level.
+  auto chip = makeChip();
+  ym::setRegister(*chip, 7, 0x3E);  // tone B only
+  ym::setRegister(*chip, 8, 0x10);  // A follows the envelope
+  ym::setRegister(*chip, 9, 15);
+  ym::setRegister(*chip, 11, 10);   // envelope period 10: a 781 Hz sawtooth
+  ym::setRegister(*chip, 13, 0x08); // falls again and again
+  int32_t highest = 0;
+  for (int step = 1; step <= 40; ++step) {
+    ym::runUntil(*chip, ym::kTickRate / 10 + static_cast<uint64_t>(step) * 7);
+    highest = std::max(highest, ym::voiceLevel(*chip, 0));
+    EXPECT_EQ(ym::voiceLevel(*chip, 1), 0) << step;
+  }
+  EXPECT_GT(highest, 10);
+  ym::setRegister(*chip, 13, 0x09); // falls once, then holds low: silent
+  ym::runUntil(*chip, ym::kTickRate / 2);
+  EXPECT_EQ(ym::voiceLevel(*chip, 0), 0);
 }
 
 TEST(Ym2149, TonesAboveTheAudibleBandAreFilteredNotAliased) {
