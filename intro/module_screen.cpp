@@ -21,6 +21,9 @@ void runModuleScreen() {
   moduleFromMemory(kTrackerModule, module.data(), static_cast<std::uint32_t>(module.size()));
   const SpriteNo picture = spriteFromBmp(-1, assets::wingedFigurePicture());
   startModule(kTrackerModule);
+  // The boot screen leaves its light grey in the back buffer: without this the borders of
+  // the first frame would flash grey where every later frame has black.
+  clearBackBuffer(0);
   for (;;) {
     if (pumpWindowEvents() != 0) continue;
     pollKeyboard();

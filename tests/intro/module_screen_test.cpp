@@ -1,5 +1,6 @@
 // The picture screen: frames only while no window event is pending, Space the only way
-// out, the module playing meanwhile and stopped at the end.
+// out, black borders from the first frame on, the module playing meanwhile and stopped at
+// the end.
 #include "intro/module_screen.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,21 @@ TEST_F(ModuleScreen, RunsUntilSpaceWhateverElseHappens) {
   EXPECT_EQ(settledThreadCount(threads), threads);
   // One frame of the document line per frame shown.
   EXPECT_EQ(documentLine.pos, 44);
+}
+
+TEST_F(ModuleScreen, TheFirstFrameHasBlackBordersAfterTheBootScreensGrey) {
+  clearBackBuffer(rgb(240, 240, 240)); // what the boot screen leaves behind
+  pressSpaceAfter(1);
+  std::vector<std::uint32_t> first;
+  headlessOnPresent([&first](int, const std::uint32_t* pixels) {
+    if (first.empty()) first.assign(pixels, pixels + 640 * 480);
+  });
+  runModuleScreen();
+  ASSERT_EQ(first.size(), 640u * 480u);
+  for (int x = 0; x < 640; ++x) {
+    ASSERT_EQ(first[x], 0u) << "top border, x " << x;
+    ASSERT_EQ(first[479 * 640 + x], 0u) << "bottom border, x " << x;
+  }
 }
 
 TEST_F(ModuleScreen, ShowsThePictureWithTheLineAndPlaysTheModule) {
