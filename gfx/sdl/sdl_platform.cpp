@@ -48,6 +48,9 @@ bool openRenderer(SDL_Window* window) {
 }  // namespace
 
 void platformInit() {
+  // SDL would turn Ctrl+C and SIGTERM into quit events, which the demo does not take (only
+  // Escape ends it): left to themselves, the signals end the process as they end any other.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   videoReady = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) == 0;
   // Sound starts here, on the main thread; without it the players run silent.
   SDL_InitSubSystem(SDL_INIT_AUDIO);

@@ -21,6 +21,7 @@ bool audioReady() {
   if (SDL_WasInit(SDL_INIT_AUDIO) != 0) {
     return true;
   }
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // as the platform does: signals stay the system's
   return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the real demo in a real X window under Xvfb: the start screen must show its white
 # title, F2 must lead on to the intro, Escape on the boot screen must end the run with exit
-# code 0; a run with no display must say so in one line and exit non-zero.
+# code 0, SIGTERM must end a run as it ends any program; a run with no display must say so
+# in one line and exit non-zero.
 set -euo pipefail
 demo=$1
 check_title=${2:-title} # "no-title" while the start picture is not embedded
@@ -51,4 +52,20 @@ wait "$demo_pid"
 status=$?
 set -e
 [ "$status" -eq 0 ] || fail "exit code $status after Escape ($(cat "$work/demo.err"))"
-echo "end-to-end: start screen, F2, Escape: exit 0"
+
+# SIGTERM on the start screen ends the process by the signal.
+SDL_AUDIODRIVER=dummy "$demo" >"$work/term.out" 2>"$work/term.err" &
+demo_pid=$!
+timeout 20 xdotool search --sync --pid "$demo_pid" >/dev/null || fail "no window appeared for the SIGTERM run"
+kill -TERM "$demo_pid"
+for _ in $(seq 100); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$demo_pid" 2>/dev/null; then
+  kill -KILL "$demo_pid"
+  fail "still running 10 s after SIGTERM"
+fi
+set +e
+wait "$demo_pid"
+status=$?
+set -e
+[ "$status" -eq 143 ] || fail "exit status $status after SIGTERM, expected 143"
+echo "end-to-end: start screen, F2, Escape: exit 0; SIGTERM: ended"
