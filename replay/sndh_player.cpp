@@ -91,12 +91,21 @@ void runWithPlays(Player& player, uint64_t cycle) {
 
 }  // namespace
 
-PlayError checkPlayable(const uint8_t* data, uint32_t size, int32_t subtune) {
-  Header header;
-  if (parseHeader(data, size, header) != kOk) return kBadFile;
+namespace {
+
+// What refuses `subtune` of a file of `size` bytes whose header has been read, or kPlaying.
+PlayError refusal(const Header& header, uint32_t size, int32_t subtune) {
   if (subtune < 1 || subtune > header.subtuneCount) return kNoSuchSubtune;
   if (!st::programFits(size, st::kProgramAddress)) return kDoesNotFit;
   return kPlaying;
+}
+
+}  // namespace
+
+PlayError checkPlayable(const uint8_t* data, uint32_t size, int32_t subtune) {
+  Header header;
+  if (parseHeader(data, size, header) != kOk) return kBadFile;
+  return refusal(header, size, subtune);
 }
 
 PlayError startPlayer(Player& player, const uint8_t* data, uint32_t size, int32_t subtune, uint64_t initLimit) {
@@ -104,18 +113,9 @@ PlayError startPlayer(Player& player, const uint8_t* data, uint32_t size, int32_
   st::initMachine(player.machine);
   player.subtune = subtune;
   player.headerError = parseHeader(data, size, player.header);
-  if (player.headerError != kOk) {
-    player.error = kBadFile;
-    return player.error;
-  }
-  if (subtune < 1 || subtune > player.header.subtuneCount) {
-    player.error = kNoSuchSubtune;
-    return player.error;
-  }
-  if (!st::loadProgram(player.machine, data, size, st::kProgramAddress)) {
-    player.error = kDoesNotFit;
-    return player.error;
-  }
+  player.error = player.headerError != kOk ? kBadFile : refusal(player.header, size, subtune);
+  if (player.error != kPlaying) return player.error;
+  st::loadProgram(player.machine, data, size, st::kProgramAddress); // it fits: refusal said so
   st::requestCall(player.machine, entry(kInitEntry), static_cast<uint32_t>(subtune));
   if (!finishCall(player, initLimit)) {
     fail(player, kCpuFault);
