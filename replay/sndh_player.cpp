@@ -89,10 +89,6 @@ void runWithPlays(Player& player, uint64_t cycle) {
   if (m.fault != st::kNoFault && player.error == kPlaying) fail(player, kCpuFault);
 }
 
-}  // namespace
-
-namespace {
-
 // What refuses `subtune` of a file of `size` bytes whose header has been read, or kPlaying.
 PlayError refusal(const Header& header, uint32_t size, int32_t subtune) {
   if (subtune < 1 || subtune > header.subtuneCount) return kNoSuchSubtune;

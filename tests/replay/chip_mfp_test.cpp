@@ -21,13 +21,14 @@ mfp::Mfp makeMfp(uint8_t vector = 0x48) {
   return m;
 }
 
-// Counts time-outs with every channel enabled, clearing the pending bits after each one
-// (a time-out onto a pending bit changes nothing and is not scheduled).
-int countTimeouts(mfp::Mfp& m, uint64_t until) {
-  mfp::writeRegister(m, mfp::kIera, 0xFF, 0);
-  mfp::writeRegister(m, mfp::kIerb, 0xFF, 0);
+// Counts time-outs up to `until` with every channel enabled from `from` on, clearing the
+// pending bits after each one (a time-out onto a pending bit changes nothing and is not
+// scheduled). Bounded, so that a time-out stuck in the past fails rather than hangs.
+int countTimeouts(mfp::Mfp& m, uint64_t until, uint64_t from = 0) {
+  mfp::writeRegister(m, mfp::kIera, 0xFF, from);
+  mfp::writeRegister(m, mfp::kIerb, 0xFF, from);
   int count = 0;
-  while (mfp::nextTimeout(m) <= until) {
+  while (mfp::nextTimeout(m) <= until && count <= 1'000'000) {
     const uint64_t cycle = mfp::nextTimeout(m);
     mfp::runUntil(m, cycle);
     mfp::writeRegister(m, mfp::kIpra, 0, cycle);
@@ -69,16 +70,8 @@ TEST(Mfp68901, SystemTimerCKeepsItsRateAfterDaysOfPlay) {
     mfp::Mfp m = makeMfp();
     mfp::writeRegister(m, mfp::kTcdr, 192, start);
     mfp::writeRegister(m, mfp::kTcdcr, 0x50, start);
-    mfp::writeRegister(m, mfp::kIerb, kTimerCBit, start);
-    for (int second = 0; second < 6; ++second) {
-      const uint64_t end = start + static_cast<uint64_t>(second + 1) * kSecond;
-      int count = 0;
-      while (mfp::nextTimeout(m) <= end && count <= 200) { // bounded: a stuck time-out repeats
-        const uint64_t cycle = mfp::nextTimeout(m);
-        mfp::runUntil(m, cycle);
-        mfp::writeRegister(m, mfp::kIprb, 0, cycle);
-        ++count;
-      }
+    for (uint64_t second = 0; second < 6; ++second) {
+      const int count = countTimeouts(m, start + (second + 1) * kSecond, start + second * kSecond);
       ASSERT_EQ(count, 200) << "start " << start << ", second " << second;
     }
   }
