@@ -21,7 +21,7 @@ TEST(KeyScript, ParsesSingleFramesAndRanges) {
 }
 
 TEST(KeyScript, RefusesMalformedScripts) {
-  for (const char* bad : {"F3@5", "F2", "F2@", "F2@0", "F2@9-3", "F2@5x", "SPACE@-4", "M@5,,F1@2"}) {
+  for (const char* bad : {"F3@5", "F2", "F2@", "F2@0", "F2@9-3", "F2@5x", "SPACE@-4", "M@5,,F1@2", "F2@5,"}) {
     EXPECT_FALSE(parseKeyScript(bad)) << bad;
   }
 }
@@ -30,6 +30,7 @@ TEST(FrameList, ParsesNumbersAndRefusesTheRest) {
   EXPECT_EQ(parseFrameList("10,300,2000"), (std::vector<int>{10, 300, 2000}));
   EXPECT_FALSE(parseFrameList("10,x"));
   EXPECT_FALSE(parseFrameList("0"));
+  EXPECT_FALSE(parseFrameList("10,"));
 }
 
 }  // namespace

@@ -16,7 +16,8 @@
 #include "app/shell.h"
 #include "gfx/headless/headless_control.h"
 #include "tools/capture/key_script.h"
-#include "tools/capture/picture_files.h"
+#include "tools/capture/frame_png.h"
+#include "tools/support/tool_files.h"
 
 namespace {
 
@@ -70,7 +71,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       return std::nullopt;
     }
   }
-  if (options.until == 0) {
+  // A frame past the last one would never be written.
+  if (options.until == 0 || (!options.frames.empty() && *options.frames.rbegin() > options.until)) {
     return std::nullopt;
   }
   return options;
@@ -86,7 +88,12 @@ bool writeSound(const std::string& out) {
   bool written = true;
   for (const char* device : {"chip", "module"}) {
     const std::string path = (std::filesystem::path(out) / (std::string(device) + ".wav")).string();
-    written = writeStereoWav(path, headlessSoundRecording(device)) && written;
+    const std::vector<std::int16_t> sound = headlessSoundRecording(device);
+    const std::string error = writeStereoWav(path, sound.data(), sound.size());
+    if (!error.empty()) {
+      std::fprintf(stderr, "capture: %s\n", error.c_str());
+      written = false;
+    }
   }
   return written;
 }
@@ -133,8 +140,11 @@ int main(int argc, char** argv) {
                  headlessPresentedFrames(), end.exitCode);
     exitCode = end.exitCode;
   }
-  if (!writeSound(options.out) || !framesWritten) {
-    std::fprintf(stderr, "capture: cannot write into %s\n", options.out.c_str());
+  if (!framesWritten) {
+    std::fprintf(stderr, "capture: cannot write the frames into %s\n", options.out.c_str());
+    exitCode = 1;
+  }
+  if (!writeSound(options.out)) {
     exitCode = 1;
   }
   // The players' threads may still run: leave without running static destructors.

@@ -33,6 +33,9 @@ std::vector<std::string> splitCommas(const std::string& text) {
   while (std::getline(stream, part, ',')) {
     parts.push_back(part);
   }
+  if (!text.empty() && text.back() == ',') {
+    parts.emplace_back(); // the empty item after a last comma, which getline does not give
+  }
   return parts;
 }
 

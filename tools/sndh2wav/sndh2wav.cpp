@@ -3,15 +3,14 @@
 // sndh2wav --info FILE: prints the header only. Exits non-zero with a message on a bad
 // file or a CPU fault.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "replay/sndh_player.h"
+#include "tools/support/arguments.h"
+#include "tools/support/tool_files.h"
 
 namespace {
 
@@ -43,27 +42,6 @@ void printHeader(const std::vector<uint8_t>& file, const sndh::Header& header) {
   }
 }
 
-void putLittle(std::string& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-std::string wavHeader(uint32_t frames) {
-  const uint32_t dataBytes = frames * 4;
-  std::string out = "RIFF";
-  putLittle(out, 36 + dataBytes, 4);
-  out += "WAVEfmt ";
-  putLittle(out, 16, 4);
-  putLittle(out, 1, 2);         // PCM
-  putLittle(out, 2, 2);         // stereo
-  putLittle(out, 44100, 4);
-  putLittle(out, 44100 * 4, 4);
-  putLittle(out, 4, 2);
-  putLittle(out, 16, 2);
-  out += "data";
-  putLittle(out, dataBytes, 4);
-  return out;
-}
-
 int fail(const std::string& message) {
   std::fprintf(stderr, "sndh2wav: %s\n", message.c_str());
   return 1;
@@ -78,10 +56,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const char* path = info ? argv[2] : argv[1];
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail(std::string("cannot read ") + path);
-  const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (file.size() > sndh::kMaximumSize) return fail(std::string(path) + ": file too large");
+  const FileBytes read = readWholeFile(path, sndh::kMaximumSize);
+  if (!read.error.empty()) return fail(read.error);
+  const std::vector<uint8_t>& file = read.bytes;
 
   sndh::Header header;
   const sndh::Error error = sndh::parseHeader(file.data(), static_cast<uint32_t>(file.size()), header);
@@ -89,26 +66,30 @@ int main(int argc, char** argv) {
   printHeader(file, header);
   if (info) return 0;
 
-  const int tune = std::atoi(argv[2]);
-  const double seconds = std::atof(argv[3]);
-  if (seconds <= 0 || seconds > 3600) return fail("SECONDS must be between 0 and 3600");
+  const auto tune = parseWholeNumber(argv[2], INT32_MIN, INT32_MAX);
+  if (!tune) return fail("TUNE must be a whole number");
+  const auto seconds = parseSeconds(argv[3], 3600);
+  const uint32_t frames = seconds ? static_cast<uint32_t>(*seconds * 44100) : 0;
+  if (frames == 0) return fail("SECONDS must be at least one sample's time (1/44100) and at most 3600");
   auto player = std::make_unique<sndh::Player>();
-  const uint32_t frames = static_cast<uint32_t>(seconds * 44100);
   std::vector<int16_t> samples(2 * static_cast<size_t>(frames));
-  sndh::startPlayer(*player, file.data(), static_cast<uint32_t>(file.size()), tune);
+  sndh::startPlayer(*player, file.data(), static_cast<uint32_t>(file.size()), static_cast<int32_t>(*tune));
   if (player->error == sndh::kPlaying) sndh::renderPlayer(*player, samples.data(), static_cast<int32_t>(frames));
   if (player->error != sndh::kPlaying) {
-    char where[64];
-    std::snprintf(where, sizeof where, " at $%06X (opcode $%04X)", player->machine.faultPc,
-                  st::peek16(player->machine, player->machine.faultPc));
-    return fail(std::string(path) + ": tune " + argv[2] + ": " + sndh::playerErrorText(*player) + where);
+    std::string message = std::string(path) + ": tune " + argv[2] + ": " + sndh::playerErrorText(*player);
+    const st::Fault fault = player->machine.fault;
+    if (player->error == sndh::kCpuFault && fault >= st::kBusError && fault <= st::kUnexpectedException) {
+      // An exception: the machine kept where the faulting instruction was.
+      char where[64];
+      std::snprintf(where, sizeof where, " at $%06X (opcode $%04X)", player->machine.faultPc,
+                    st::peek16(player->machine, player->machine.faultPc));
+      message += where;
+    }
+    return fail(message);
   }
   sndh::stopPlayer(*player);
 
-  std::ofstream out(argv[4], std::ios::binary);
-  const std::string head = wavHeader(frames);
-  out.write(head.data(), static_cast<std::streamsize>(head.size()));
-  out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
-  if (!out) return fail(std::string("cannot write ") + argv[4]);
+  const std::string written = writeStereoWav(argv[4], samples.data(), samples.size());
+  if (!written.empty()) return fail(written);
   return 0;
 }

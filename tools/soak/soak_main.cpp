@@ -4,15 +4,18 @@
 // of frames. Prints the resident size once a minute of frames, ends the run cleanly (so
 // that a sanitized build checks for leaks) and exits non-zero when the resident size has
 // grown by more than 2 MiB after the first minute.
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "app/shell.h"
 #include "gfx/headless/headless_control.h"
 #include "gfx/services.h"
 #include "music/tune_player.h"
+#include "tools/support/arguments.h"
 
 namespace {
 
@@ -38,8 +41,15 @@ long residentKiB() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int frames = argc > 1 ? std::atoi(argv[1]) : 212400;
-  const int lastFrame = kMainScreenFrame + frames;
+  // The growth is measured from the first minute of frames on, so a run needs two at least.
+  const auto frames = argc > 1 ? parseWholeNumber(argv[1], 2 * kFramesPerMinute, INT_MAX - kMainScreenFrame)
+                               : std::optional<long long>(212400);
+  if (argc > 2 || !frames) {
+    std::fprintf(stderr, "usage: soak [FRAMES]   (FRAMES from %d, two minutes of frames)\n",
+                 2 * kFramesPerMinute);
+    return 2;
+  }
+  const int lastFrame = kMainScreenFrame + static_cast<int>(*frames);
   long firstMinuteKiB = 0;
   long largestKiB = 0;
 
@@ -76,9 +86,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "soak: the demo ended early with exit code %d\n", end.exitCode);
     return 1;
   }
-  const long growth = firstMinuteKiB > 0 ? largestKiB - firstMinuteKiB : 0;
-  std::printf("soak: %d main-screen frames; resident after the first minute %ld KiB, "
+  const long growth = largestKiB - firstMinuteKiB;
+  std::printf("soak: %lld main-screen frames; resident after the first minute %ld KiB, "
               "largest %ld KiB, growth %ld KiB\n",
-              frames, firstMinuteKiB, largestKiB, growth);
+              *frames, firstMinuteKiB, largestKiB, growth);
   return growth > kAllowedGrowthKiB ? 1 : 0;
 }

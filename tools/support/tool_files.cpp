@@ -1,0 +1,96 @@
+#include "tools/support/tool_files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint32_t kRate = 44100;
+constexpr std::uint32_t kChannels = 2;
+constexpr std::uint32_t kHeaderBytesAfterSize = 36; // what the RIFF size counts besides the data
+
+std::string failure(const char* what, const std::string& path) {
+  return std::string(what) + " " + path + ": " + std::strerror(errno);
+}
+
+void putLittle(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) {
+    out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  }
+}
+
+std::vector<std::uint8_t> wavHeader(std::uint32_t dataBytes) {
+  std::vector<std::uint8_t> header;
+  header.insert(header.end(), {'R', 'I', 'F', 'F'});
+  putLittle(header, kHeaderBytesAfterSize + dataBytes, 4);
+  header.insert(header.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  putLittle(header, 16, 4);
+  putLittle(header, 1, 2); // PCM
+  putLittle(header, kChannels, 2);
+  putLittle(header, kRate, 4);
+  putLittle(header, kRate * kChannels * 2, 4);
+  putLittle(header, kChannels * 2, 2);
+  putLittle(header, 16, 2);
+  header.insert(header.end(), {'d', 'a', 't', 'a'});
+  putLittle(header, dataBytes, 4);
+  return header;
+}
+
+} // namespace
+
+FileBytes readWholeFile(const std::string& path, std::size_t limit) {
+  FileBytes result;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    result.error = failure("cannot read", path);
+    return result;
+  }
+  std::uint8_t chunk[65536];
+  for (;;) {
+    const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
+    if (got > limit - result.bytes.size()) {
+      result.error = path + ": larger than " + std::to_string(limit) + " bytes";
+      break;
+    }
+    result.bytes.insert(result.bytes.end(), chunk, chunk + got);
+    if (got < sizeof chunk) {
+      if (std::ferror(file)) {
+        result.error = failure("cannot read", path);
+      }
+      break;
+    }
+  }
+  std::fclose(file);
+  if (!result.error.empty()) {
+    result.bytes.clear();
+  }
+  return result;
+}
+
+std::string writeStereoWav(const std::string& path, const std::int16_t* samples, std::size_t count) {
+  if (count > (UINT32_MAX - kHeaderBytesAfterSize) / sizeof(std::int16_t)) {
+    return path + ": too long for a WAV file";
+  }
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    return failure("cannot write", path);
+  }
+  const std::vector<std::uint8_t> header = wavHeader(static_cast<std::uint32_t>(count * sizeof(std::int16_t)));
+  bool written = std::fwrite(header.data(), 1, header.size(), file) == header.size();
+  std::vector<std::uint8_t> block;
+  constexpr std::size_t kBlockSamples = 32768;
+  for (std::size_t at = 0; written && at < count; at += kBlockSamples) {
+    block.clear();
+    for (std::size_t i = at; i < count && i < at + kBlockSamples; ++i) {
+      putLittle(block, static_cast<std::uint16_t>(samples[i]), 2);
+    }
+    written = std::fwrite(block.data(), 1, block.size(), file) == block.size();
+  }
+  std::string error = written ? "" : failure("cannot write", path);
+  // Buffered bytes are written at the close: a full disk may show only there.
+  if (std::fclose(file) != 0 && error.empty()) {
+    error = failure("cannot write", path);
+  }
+  return error;
+}
