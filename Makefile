@@ -30,8 +30,11 @@ test: build
 	cd $(SANITIZED) && $(CTEST) -LE 'e2e|vectors'
 	cd $(FUZZ) && $(CTEST)
 
+# Every benchmark runs even when one fails; the failures are named at the end.
 bench: build
-	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.5 || true; done
+	@failed=""; for b in $(BUILD)/bench/*_bench; do \
+	  [ -x "$$b" ] || continue; "$$b" --benchmark_min_time=0.5 || failed="$$failed $$(basename $$b)"; \
+	done; [ -z "$$failed" ] || { echo "benchmarks that failed:$$failed"; exit 1; }
 
 # An hour of main-loop frames, sanitized: no leak, resident size flat. The address
 # sanitizer's quarantine of freed memory would grow the resident size by itself: it is off.
