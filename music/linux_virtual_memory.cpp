@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <map>
 #include <mutex>
 
@@ -53,8 +54,8 @@ bool knownProtection(std::uint32_t protect) {
 // reservation; false otherwise. Caller holds reservationsLock.
 bool pagesInsideReservation(const void* address, std::size_t size, std::uintptr_t& first, std::uintptr_t& last) {
   const auto start = reinterpret_cast<std::uintptr_t>(address);
-  if (size == 0 || start + size < start) {
-    return false;
+  if (size == 0 || size > UINTPTR_MAX - start - (kPageSize - 1)) {
+    return false; // the range, rounded up to its last page, would pass the top of memory
   }
   auto found = reservations.upper_bound(start);
   if (found == reservations.begin()) {
@@ -68,9 +69,14 @@ bool pagesInsideReservation(const void* address, std::size_t size, std::uintptr_
   return first >= base && last <= end;
 }
 
+// Reserves every page that [address, address + size) touches, as Win32 does.
 void* reserve(void* address, std::size_t size) {
-  const std::uintptr_t wanted = pageDown(reinterpret_cast<std::uintptr_t>(address));
-  const std::size_t length = pageUp(size);
+  const auto start = reinterpret_cast<std::uintptr_t>(address);
+  if (size > UINTPTR_MAX - start - (kPageSize - 1)) {
+    return nullptr;
+  }
+  const std::uintptr_t wanted = pageDown(start);
+  const std::size_t length = pageUp(start + size) - wanted;
   const int flags = MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | (wanted != 0 ? MAP_FIXED_NOREPLACE : 0);
   void* base = mmap(reinterpret_cast<void*>(wanted), length, PROT_NONE, flags, -1, 0);
   if (base == MAP_FAILED) {
@@ -148,7 +154,7 @@ void* linuxVirtualAlloc(void* address, std::size_t size, std::uint32_t allocatio
     return commit(address, size, protect);
   }
   void* base = reserve(address, size);
-  if (base != nullptr && committing && commit(base, size, protect) == nullptr) {
+  if (base != nullptr && committing && commit(address != nullptr ? address : base, size, protect) == nullptr) {
     release(base);
     return nullptr;
   }

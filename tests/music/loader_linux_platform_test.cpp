@@ -54,6 +54,18 @@ TEST_F(LinuxLoaderPlatform, KeepsCommitsAndProtectionsInsideTheReservation) {
   EXPECT_FALSE(platform.VirtualFree(base + 0x1000, 0, win32::kMemRelease));  // only the whole
   int foreign = 0;
   EXPECT_EQ(platform.VirtualAlloc(&foreign, sizeof foreign, win32::kMemCommit, win32::kPageReadWrite), nullptr);
+  // A range that runs to the top of memory wraps when rounded up to whole pages.
+  const auto start = reinterpret_cast<std::uintptr_t>(base) + 0x1000;
+  EXPECT_FALSE(platform.VirtualFree(base + 0x1000, UINTPTR_MAX - start, win32::kMemDecommit));
+}
+
+TEST_F(LinuxLoaderPlatform, ReservesEveryPageAnUnalignedRangeTouches) {
+  std::uint8_t* wanted = base;
+  ASSERT_TRUE(platform.VirtualFree(base, 0, win32::kMemRelease));
+  base = static_cast<std::uint8_t*>(platform.VirtualAlloc(wanted + 0x800, 0x1000, win32::kMemReserve | win32::kMemCommit,
+                                                          win32::kPageReadWrite));
+  ASSERT_EQ(base, wanted);
+  EXPECT_FALSE(platform.IsBadReadPtr(wanted + 0x800, 0x1000));
 }
 
 TEST_F(LinuxLoaderPlatform, ReadCheckFollowsCommitsProtectionsAndDecommits) {
