@@ -19,7 +19,10 @@ constexpr std::uint16_t kDosMagic = 0x5A4D;          // "MZ"
 constexpr std::uint32_t kNtSignature = 0x00004550;   // "PE\0\0"
 constexpr std::uint16_t kPe32Magic = 0x10B;
 constexpr std::uint16_t kPe32PlusMagic = 0x20B;
+constexpr std::uint16_t kMachineI386 = 0x14C;    // what a PE32 image is built for
+constexpr std::uint16_t kMachineAmd64 = 0x8664;  // and a PE32+ one
 constexpr std::uint64_t kLfanewOffset = 0x3C;
+constexpr std::uint64_t kMachineOffset = 4;                // from the NT headers
 constexpr std::uint64_t kNumberOfSectionsOffset = 6;       // from the NT headers
 constexpr std::uint64_t kSizeOfOptionalHeaderOffset = 20;  // from the NT headers
 constexpr std::uint64_t kOptionalHeaderOffset = 24;        // from the NT headers
@@ -161,8 +164,13 @@ std::optional<ImageLayout> readLayout(std::span<const std::uint8_t> bytes) {
   const auto sectionCount = read<std::uint16_t>(bytes, *lfanew + kNumberOfSectionsOffset);
   const auto optionalSize = read<std::uint16_t>(bytes, *lfanew + kSizeOfOptionalHeaderOffset);
   const auto optionalMagic = read<std::uint16_t>(bytes, optional);
-  if (!sectionCount || !optionalSize || !optionalMagic ||
+  const auto machine = read<std::uint16_t>(bytes, *lfanew + kMachineOffset);
+  if (!sectionCount || !optionalSize || !optionalMagic || !machine ||
       (*optionalMagic != kPe32Magic && *optionalMagic != kPe32PlusMagic) || !fits(optional, *optionalSize, bytes.size())) {
+    return std::nullopt;
+  }
+  // Code for another processor must not be entered.
+  if (*machine != (*optionalMagic == kPe32PlusMagic ? kMachineAmd64 : kMachineI386)) {
     return std::nullopt;
   }
   const bool wide = *optionalMagic == kPe32PlusMagic;

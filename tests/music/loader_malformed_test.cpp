@@ -40,6 +40,7 @@ TEST(LoaderMalformed, RefusesEachKindOfDamage) {
       {"e_lfanew past the file", [](PeImage& image) { put32(image.bytes, 0x3C, static_cast<std::uint32_t>(image.bytes.size())); }},
       {"e_lfanew near 4 GiB", [](PeImage& image) { put32(image.bytes, 0x3C, 0xFFFFFFFC); }},
       {"unknown optional header", [](PeImage& image) { put16(image.bytes, image.optionalOffset, 0x107); }},
+      {"built for another processor", [](PeImage& image) { put16(image.bytes, image.ntOffset + 4, 0xAA64); }},
       {"optional header past the file", [](PeImage& image) { put16(image.bytes, image.ntOffset + 20, 0xFFFF); }},
       {"optional header too short", [](PeImage& image) { put16(image.bytes, image.ntOffset + 20, 0x60); }},
       {"SectionAlignment 0", [](PeImage& image) { put32(image.bytes, image.optionalOffset + 32, 0); }},
