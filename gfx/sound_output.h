@@ -16,5 +16,7 @@ int openSoundOutput(const char* deviceName);
 void queueSound(int output, const void* bytes, std::uint32_t count);
 // Bytes queued and not yet played.
 std::uint32_t queuedSoundBytes(int output);
+// Drops the sound queued and not yet played; the output stays open for more.
+void clearQueuedSound(int output);
 // Stops the output at once and frees it; queued sound is dropped.
 void closeSoundOutput(int output);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,11 +23,15 @@ struct HostObject {
 
 std::mutex handlesLock;
 std::map<void*, std::shared_ptr<HostObject>> handles;
+// Handle numbers count up and are never given out twice, so that a handle kept after its
+// close cannot reach the object made next (an object's address would be reused).
+std::uintptr_t lastHandle = 0;
 std::atomic<int> runningThreads{0};
 
 win32::Handle registerObject(std::shared_ptr<HostObject> object) {
   std::lock_guard lock(handlesLock);
-  void* handle = object.get();
+  lastHandle += 4; // multiples of four, as the system's own handles
+  void* handle = reinterpret_cast<void*>(lastHandle);
   handles.emplace(handle, std::move(object));
   return handle;
 }

@@ -8,8 +8,8 @@
 #include <condition_variable>
 #include <deque>
 #include <iterator>
+#include <map>
 #include <mutex>
-#include <set>
 #include <thread>
 
 #include "gfx/sound_output.h"
@@ -49,11 +49,16 @@ struct WaveDevice {
 };
 
 std::mutex devicesLock;
-std::set<WaveDevice*> devices;
+std::map<win32::WaveOut, WaveDevice*> devices; // by handle
+// Handle numbers count up and are never given out twice, so that a handle kept after its
+// close cannot reach the device opened next (a device's address would be reused).
+std::uintptr_t lastDeviceHandle = 0;
 
-bool isOpen(WaveDevice* device) {
+// The open device behind a handle, or null.
+WaveDevice* openDevice(win32::WaveOut out) {
   std::lock_guard lock(devicesLock);
-  return devices.count(device) == 1;
+  const auto found = devices.find(out);
+  return found != devices.end() ? found->second : nullptr;
 }
 
 void setFlags(WaveHeader& header, Dword set, Dword clear) {
@@ -146,25 +151,26 @@ MmResult WIN32_ABI waveOutOpen(win32::WaveOut* out, std::uint32_t deviceId, cons
   }
   {
     std::lock_guard lock(devicesLock);
-    devices.insert(device);
+    lastDeviceHandle += 4;
+    *out = reinterpret_cast<win32::WaveOut>(lastDeviceHandle);
+    devices.emplace(*out, device);
   }
-  *out = device;
   notifyDone(*device);  // the open message
   return win32::kMmSuccess;
 }
 
 // The open device behind a handle, or null; headers must be whole WAVEHDRs with their data.
 WaveDevice* checkedDevice(win32::WaveOut out, const WaveHeader* header, std::uint32_t headerSize) {
-  auto* device = static_cast<WaveDevice*>(out);
+  WaveDevice* device = openDevice(out);
   const bool valid = header != nullptr && headerSize == sizeof(WaveHeader) &&
-                     (header->data != nullptr || header->bufferLength == 0) && isOpen(device);
+                     (header->data != nullptr || header->bufferLength == 0) && device != nullptr;
   return valid ? device : nullptr;
 }
 
 MmResult WIN32_ABI waveOutPrepareHeader(win32::WaveOut out, WaveHeader* header, std::uint32_t headerSize) {
   WaveDevice* device = checkedDevice(out, header, headerSize);
   if (device == nullptr) {
-    return isOpen(static_cast<WaveDevice*>(out)) ? win32::kMmInvalidParameter : win32::kMmInvalidHandle;
+    return openDevice(out) != nullptr ? win32::kMmInvalidParameter : win32::kMmInvalidHandle;
   }
   std::lock_guard lock(device->lock);
   setFlags(*header, win32::kHeaderPrepared, 0);
@@ -174,7 +180,7 @@ MmResult WIN32_ABI waveOutPrepareHeader(win32::WaveOut out, WaveHeader* header, 
 MmResult WIN32_ABI waveOutUnprepareHeader(win32::WaveOut out, WaveHeader* header, std::uint32_t headerSize) {
   WaveDevice* device = checkedDevice(out, header, headerSize);
   if (device == nullptr) {
-    return isOpen(static_cast<WaveDevice*>(out)) ? win32::kMmInvalidParameter : win32::kMmInvalidHandle;
+    return openDevice(out) != nullptr ? win32::kMmInvalidParameter : win32::kMmInvalidHandle;
   }
   std::lock_guard lock(device->lock);
   if ((header->flags & win32::kHeaderInQueue) != 0) {
@@ -187,7 +193,7 @@ MmResult WIN32_ABI waveOutUnprepareHeader(win32::WaveOut out, WaveHeader* header
 MmResult WIN32_ABI waveOutWrite(win32::WaveOut out, WaveHeader* header, std::uint32_t headerSize) {
   WaveDevice* device = checkedDevice(out, header, headerSize);
   if (device == nullptr) {
-    return isOpen(static_cast<WaveDevice*>(out)) ? win32::kMmInvalidParameter : win32::kMmInvalidHandle;
+    return openDevice(out) != nullptr ? win32::kMmInvalidParameter : win32::kMmInvalidHandle;
   }
   std::lock_guard lock(device->lock);
   if ((header->flags & win32::kHeaderPrepared) == 0) {
@@ -204,8 +210,8 @@ MmResult WIN32_ABI waveOutWrite(win32::WaveOut out, WaveHeader* header, std::uin
 
 // Stops playback at once: every queued buffer is done, queued sound is dropped.
 MmResult WIN32_ABI waveOutReset(win32::WaveOut out) {
-  auto* device = static_cast<WaveDevice*>(out);
-  if (!isOpen(device)) {
+  WaveDevice* device = openDevice(out);
+  if (device == nullptr) {
     return win32::kMmInvalidHandle;
   }
   std::lock_guard lock(device->lock);
@@ -218,8 +224,7 @@ MmResult WIN32_ABI waveOutReset(win32::WaveOut out) {
   device->playing.clear();
   device->waiting.clear();
   if (device->output != 0) {
-    closeSoundOutput(device->output);
-    device->output = openSoundOutput(kDeviceName);
+    clearQueuedSound(device->output);
   }
   device->bytesHandedOver = 0;
   device->silentClock = Clock::now();
@@ -227,17 +232,19 @@ MmResult WIN32_ABI waveOutReset(win32::WaveOut out) {
 }
 
 MmResult WIN32_ABI waveOutClose(win32::WaveOut out) {
-  auto* device = static_cast<WaveDevice*>(out);
+  WaveDevice* device = nullptr;
   {
     std::lock_guard lock(devicesLock);
-    if (devices.count(device) == 0) {
+    const auto found = devices.find(out);
+    if (found == devices.end()) {
       return win32::kMmInvalidHandle;
     }
+    device = found->second;
     std::lock_guard deviceLock(device->lock);
     if (!device->waiting.empty() || !device->playing.empty()) {
       return win32::kWaveStillPlaying;
     }
-    devices.erase(device);
+    devices.erase(found);
     device->stopping = true;
   }
   device->wake.notify_one();

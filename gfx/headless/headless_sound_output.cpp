@@ -122,6 +122,15 @@ std::uint32_t queuedSoundBytes(int output) {
   return static_cast<std::uint32_t>(found->second.queue.size() * sizeof(std::int16_t));
 }
 
+void clearQueuedSound(int output) {
+  const std::lock_guard lock(soundMutex);
+  const auto found = outputs.find(output);
+  if (found != outputs.end()) {
+    drain(found->second); // what the clock says has played stays played
+    found->second.queue.clear();
+  }
+}
+
 void closeSoundOutput(int output) {
   const std::lock_guard lock(soundMutex);
   const auto found = outputs.find(output);

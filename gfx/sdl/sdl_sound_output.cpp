@@ -66,6 +66,14 @@ std::uint32_t queuedSoundBytes(int output) {
   return openOutputs.count(device) != 0 ? SDL_GetQueuedAudioSize(device) : 0;
 }
 
+void clearQueuedSound(int output) {
+  const std::lock_guard lock(outputMutex);
+  const auto device = static_cast<SDL_AudioDeviceID>(output);
+  if (openOutputs.count(device) != 0) {
+    SDL_ClearQueuedAudio(device);
+  }
+}
+
 void closeSoundOutput(int output) {
   const std::lock_guard lock(outputMutex);
   const auto device = static_cast<SDL_AudioDeviceID>(output);

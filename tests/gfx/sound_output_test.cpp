@@ -40,3 +40,20 @@ TEST(HeadlessSound, OutputsAreKeptApartAndCanBeUnavailable) {
   headlessSetSoundAvailable(false);
   EXPECT_EQ(openSoundOutput("c"), 0);
 }
+
+TEST(HeadlessSound, ClearingDropsTheQueueAndKeepsTheOutput) {
+  headlessReset();
+  const int output = openSoundOutput("player");
+  const std::vector<std::int16_t> sound(2 * 441, 1000); // 10 ms
+  queueSound(output, sound.data(), static_cast<std::uint32_t>(sound.size() * 2));
+  headlessAdvanceMs(5);
+  clearQueuedSound(output);
+  EXPECT_EQ(queuedSoundBytes(output), 0u);
+  headlessAdvanceMs(5);
+  queueSound(output, sound.data(), 4); // still open: it takes more
+  EXPECT_EQ(queuedSoundBytes(output), 4u);
+  const std::vector<std::int16_t>& recording = headlessSoundRecording("player");
+  ASSERT_EQ(recording.size(), 2u * 441);
+  EXPECT_EQ(recording[2 * 219], 1000); // played before the clear (220 frames in 5 ms)
+  EXPECT_EQ(recording[2 * 220], 0);    // dropped
+}

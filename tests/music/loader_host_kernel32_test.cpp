@@ -82,6 +82,8 @@ TEST(HostKernel32, ClosedAndForeignHandlesFailCleanly) {
   const Kernel32 k;
   Handle event = k.createEvent(nullptr, 0, 0, nullptr);
   ASSERT_EQ(k.closeHandle(event), 1);
+  // The next object may be made in the closed one's memory: the stale handle must not reach it.
+  Handle fresh = k.createEvent(nullptr, 1, 0, nullptr);
   int foreign = 0;
   for (Handle handle : {event, static_cast<Handle>(&foreign), static_cast<Handle>(nullptr)}) {
     EXPECT_EQ(k.closeHandle(handle), 0);
@@ -89,6 +91,8 @@ TEST(HostKernel32, ClosedAndForeignHandlesFailCleanly) {
     EXPECT_EQ(k.resetEvent(handle), 0);
     EXPECT_EQ(k.wait(handle, 0), win32::kWaitFailed);
   }
+  EXPECT_EQ(k.wait(fresh, 0), win32::kWaitTimeout);
+  EXPECT_EQ(k.closeHandle(fresh), 1);
   EXPECT_EQ(openHostHandles(), 0u);
 }
 

@@ -123,10 +123,13 @@ TEST_F(HostWinmm, KeepsTheHeaderRules) {
   EXPECT_EQ(waitForHostObject(event, 0), win32::kWaitObject0);
   EXPECT_EQ(w.unprepare(out, &header, sizeof header), win32::kMmSuccess);
   EXPECT_EQ(w.close(out), win32::kMmSuccess);
+  // The next device may be made in the closed one's memory: the stale handle must not reach it.
+  WaveOut fresh = openChip();
   for (MmResult result : {w.close(out), w.reset(out), w.prepare(out, &header, sizeof header),
                           w.write(out, &header, sizeof header)}) {
     EXPECT_EQ(result, win32::kMmInvalidHandle);
   }
+  EXPECT_EQ(w.close(fresh), win32::kMmSuccess);
 }
 
 TEST_F(HostWinmm, MarksBuffersDoneAsTheOutputPlaysThem) {
