@@ -13,7 +13,9 @@ void enterSupervisor(Cpu& cpu) {
 }
 
 // The handler's first two words over the bus, from cpu.pc on, with the clocks between them.
+// An address error here stacks the handler's address, whatever instruction ran before.
 [[gnu::noinline]] void fetchHandlerViaBus(Cpu& cpu) {
+  cpu.faultPcOffset = 0;
   uint16_t opcode = readWord(cpu, cpu.pc, true);
   if (cpu.fault) return;
   cpu.ir = opcode;
@@ -48,8 +50,10 @@ M68K_INLINE void jumpToVector(Cpu& cpu, int vector) {
 }
 
 // The short frame's stacking and vector fetch access by access, for a frame or vector that
-// is not all in the mapped memory: each may fault.
+// is not all in the mapped memory: each may fault, and its group-0 frame then holds the
+// return address, whatever instruction ran before.
 [[gnu::noinline]] void stackFrameViaBus(Cpu& cpu, int vector, uint32_t sp, uint16_t oldSr, uint32_t returnPc) {
+  cpu.faultPcOffset = 0;
   writeWord(cpu, sp + 4, static_cast<uint16_t>(returnPc));
   if (!cpu.fault) writeWord(cpu, sp, oldSr);
   if (!cpu.fault) writeWord(cpu, sp + 2, static_cast<uint16_t>(returnPc >> 16));
@@ -145,10 +149,15 @@ void takeInterrupt(Cpu& cpu, int level) {
   enterException(cpu, vector, sr);
 }
 
-// Trace: after the traced instruction, returning to the next one (the opcode in IR).
+// Trace: after the traced instruction, returning to the next one (the opcode in IR). A
+// traced STOP does not stop: its handler returns to the instruction after the immediate.
 void takeTrace(Cpu& cpu) {
   idle(cpu, 4);
-  cpu.pc -= 4;
+  if (cpu.stopped) {
+    cpu.stopped = false;
+  } else {
+    cpu.pc -= 4;
+  }
   raiseException(cpu, kVectorTrace);
 }
 

@@ -146,6 +146,32 @@ TEST(M68kCpu, StopIdlesThroughTheBudgetUntilAnInterrupt) {
   EXPECT_EQ(m.peek32(m.cpu.a[7] + 2), 0x1004u);  // returns after the STOP and its immediate
 }
 
+TEST(M68kCpu, ATracedStopTakesTheTraceAndDoesNotStop) {
+  Machine m({0x4E72, 0x2700, kNop});  // stop #$2700, with T set as it starts
+  m68k::setSr(m.cpu, 0xA700);
+  m68k::step(m.cpu);
+  EXPECT_FALSE(m68k::isStopped(m.cpu));
+  EXPECT_EQ(m.opcodeAddress(), 0x4000u + 9 * 16);
+  EXPECT_EQ(m.peek32(m.cpu.a[7] + 2), 0x1004u);  // after the STOP and its immediate
+}
+
+// An odd trace handler address faults as the handler starts; the frame's PC must not depend
+// on which instruction ran before or on whether memory is mapped.
+TEST(M68kCpu, AnAddressErrorStartingAHandlerStacksTheSamePcWhateverRanBefore) {
+  for (const bool mapped : {false, true}) {
+    for (const uint16_t opcode : {uint16_t{0x3080}, kNop}) {  // move.w d0,(a0) / nop
+      Machine m({opcode, kNop});
+      if (mapped) m68k::mapMemory(m.cpu, m.ram.data(), static_cast<uint32_t>(m.ram.size()));
+      m.poke32(9 * 4, 0x5001);
+      m.cpu.a[0] = 0x2000;
+      m68k::setSr(m.cpu, 0xA700);
+      m68k::step(m.cpu);
+      EXPECT_EQ(m.opcodeAddress(), 0x4000u + 3 * 16);
+      EXPECT_EQ(m.peek32(m.cpu.a[7] + 10), 0x5001u) << "mapped " << mapped << " opcode " << opcode;
+    }
+  }
+}
+
 TEST(M68kCpu, TraceRunsTheHandlerAfterEachInstruction) {
   Machine m({kMoveToSr, 0xA000, kNop, kNop});
   m68k::step(m.cpu);  // sets T; trace starts with the next instruction
