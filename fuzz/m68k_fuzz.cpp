@@ -1,6 +1,9 @@
 // Runs the 68000 interpreter on arbitrary memory: the input is a 64 KiB image (mirrored
 // over the address space) whose first word pair is the reset stack and PC. Faults must
-// stay 68000 exceptions and every run must end within its cycle budget.
+// stay 68000 exceptions and every run must end within its cycle budget. Each input runs
+// twice, once with every access through the bus and once with the image mapped into the
+// CPU, whose instructions then take their direct memory paths: the two runs must end in
+// the same state.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,29 +14,30 @@ namespace {
 
 constexpr uint32_t kMemorySize = 1u << 16;
 
-uint8_t memory[kMemorySize];
+struct Memory {
+  uint8_t bytes[kMemorySize];
+};
 
-uint8_t read8(void*, uint32_t address) { return memory[address % kMemorySize]; }
-uint16_t read16(void*, uint32_t address) {
-  return static_cast<uint16_t>(memory[address % kMemorySize] << 8 | memory[(address + 1) % kMemorySize]);
+Memory& of(void* context) { return *static_cast<Memory*>(context); }
+uint8_t read8(void* c, uint32_t address) { return of(c).bytes[address % kMemorySize]; }
+uint16_t read16(void* c, uint32_t address) {
+  return static_cast<uint16_t>(read8(c, address) << 8 | read8(c, address + 1));
 }
-void write8(void*, uint32_t address, uint8_t value) { memory[address % kMemorySize] = value; }
-void write16(void*, uint32_t address, uint16_t value) {
-  write8(nullptr, address, static_cast<uint8_t>(value >> 8));
-  write8(nullptr, address + 1, static_cast<uint8_t>(value));
+void write8(void* c, uint32_t address, uint8_t value) { of(c).bytes[address % kMemorySize] = value; }
+void write16(void* c, uint32_t address, uint16_t value) {
+  write8(c, address, static_cast<uint8_t>(value >> 8));
+  write8(c, address + 1, static_cast<uint8_t>(value));
 }
 // Odd levels answer with a vector number taken from memory, even ones autovector.
 // Bytes 8..15 of the input choose the interrupt level of each of the eight slices.
-int acknowledge(void*, int level) { return (level & 1) ? memory[level] : m68k::kAutovector; }
+int acknowledge(void* c, int level) { return (level & 1) ? of(c).bytes[level] : m68k::kAutovector; }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::memset(memory, 0, sizeof memory);
-  std::memcpy(memory, data, size < kMemorySize ? size : kMemorySize);
-  m68k::Bus bus{nullptr, read8, read16, write8, write16, acknowledge, nullptr};
-  static m68k::Cpu cpu;
+void run(m68k::Cpu& cpu, Memory& memory, bool mapped, const uint8_t* data, size_t size) {
+  std::memset(memory.bytes, 0, sizeof memory.bytes);
+  std::memcpy(memory.bytes, data, size < kMemorySize ? size : kMemorySize);
+  m68k::Bus bus{&memory, read8, read16, write8, write16, acknowledge, nullptr};
   m68k::init(cpu, bus);
+  if (mapped) m68k::mapMemory(cpu, memory.bytes, kMemorySize);
   m68k::reset(cpu);
   constexpr int kBudget = 20000;
   for (int slice = 0; slice < 8 && !m68k::isHalted(cpu); ++slice) {
@@ -41,6 +45,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     m68k::setInterruptLevel(cpu, at < size ? data[at] & 7 : 0);
     int used = m68k::execute(cpu, kBudget / 8);
     if (used < kBudget / 8 && !m68k::isHalted(cpu)) __builtin_trap();
+  }
+}
+
+bool sameState(const m68k::Cpu& a, const m68k::Cpu& b) {
+  return std::memcmp(a.d, b.d, sizeof a.d) == 0 && std::memcmp(a.a, b.a, sizeof a.a) == 0 && a.usp == b.usp &&
+         a.ssp == b.ssp && a.sr == b.sr && a.pc == b.pc && a.ir == b.ir && a.irc == b.irc && a.halted == b.halted &&
+         a.stopped == b.stopped && a.cycles == b.cycles;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static m68k::Cpu viaBus;
+  static m68k::Cpu direct;
+  static Memory busMemory;
+  static Memory mappedMemory;
+  run(viaBus, busMemory, false, data, size);
+  run(direct, mappedMemory, true, data, size);
+  if (!sameState(viaBus, direct) || std::memcmp(busMemory.bytes, mappedMemory.bytes, kMemorySize) != 0) {
+    __builtin_trap();
   }
   return 0;
 }
