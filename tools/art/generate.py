@@ -4,7 +4,8 @@ same bytes: all randomness is seeded and nothing depends on the clock.
 
 Usage: tools/art/generate.py [output folder]   (default: assets/data)
        tools/art/generate.py --check [folder]  compares instead of writing: exit 0 when
-       every item matches, 1 when one differs, 77 when Pillow or NumPy is missing."""
+       every item matches, 1 when one differs or the folder is missing, 77 when Pillow or
+       NumPy is missing."""
 
 import os
 import sys
@@ -81,7 +82,11 @@ def main():
     check = len(arguments) < len(sys.argv) - 1
     here = os.path.dirname(os.path.abspath(__file__))
     folder = arguments[0] if arguments else os.path.join(here, "..", "..", "assets", "data")
-    os.makedirs(folder, exist_ok=True)
+    if not check:
+        os.makedirs(folder, exist_ok=True)
+    elif not os.path.isdir(folder):
+        # Checking only reads: a missing folder fails rather than being made.
+        sys.exit(f"generate.py: no folder {folder} to check")
     stale = []
     for file, data in itemBytes():
         path = os.path.join(folder, file)

@@ -1,10 +1,10 @@
 // m68k-vectors DIR [-v] [-m] [FILTER]: runs every *.json.bin in DIR (or DIR/v1), one
 // instruction per test on a RAM-backed bus, and compares the final registers, SR, PC,
 // prefetch queue, RAM and cycle count. Prints a line per file and a total; exits 0 only
-// when every test matches in state. -v lists the first differences of each file. -m maps
-// the RAM into the CPU, so that its accesses take the direct memory paths instead of the
-// bus (the RAM has no side effects and never signals a bus error: the results must be
-// the same).
+// when every file reads and every test matches in state. -v lists the first differences
+// of each file. -m maps the RAM into the CPU, so that its accesses take the direct memory
+// paths instead of the bus (the RAM has no side effects and never signals a bus error:
+// the results must be the same).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
   auto ram = std::make_unique<Ram>();
   m68k::Bus bus{ram.get(), ramRead8, ramRead16, ramWrite8, ramWrite16, autovector, nullptr};
   auto cpu = std::make_unique<m68k::Cpu>();
-  long totalTests = 0, stateMatches = 0, cycleMatches = 0;
+  long totalTests = 0, stateMatches = 0, cycleMatches = 0, unreadable = 0;
   for (const auto& path : files) {
     std::string name = path.filename().string();
     name.resize(name.size() - 9);
@@ -148,7 +148,9 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto tests = vectors::parseVectorFile(bytes);
     if (!tests) {
+      // Reported, and the run fails; the remaining files still run.
       std::printf("%-16s unreadable\n", name.c_str());
+      ++unreadable;
       continue;
     }
     long fileState = 0, fileCycles = 0, shown = 0;
@@ -174,5 +176,6 @@ int main(int argc, char** argv) {
     cycleMatches += fileCycles;
   }
   std::printf("total: %ld/%ld state, %ld/%ld cycles\n", stateMatches, totalTests, cycleMatches, totalTests);
-  return stateMatches == totalTests && totalTests > 0 ? 0 : 1;
+  if (unreadable > 0) std::printf("%ld unreadable file%s\n", unreadable, unreadable == 1 ? "" : "s");
+  return stateMatches == totalTests && totalTests > 0 && unreadable == 0 ? 0 : 1;
 }

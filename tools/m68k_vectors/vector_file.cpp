@@ -1,5 +1,7 @@
 // Bounds-checked parsing of the test vector format (little-endian blocks, each opened
-// by its size and a magic word).
+// by its size and a magic word). Every block lies inside the one that holds it and the
+// reader only moves forward, so a file's bytes are read once and what it yields stays
+// in proportion to its size.
 #include "tools/m68k_vectors/vector_file.h"
 
 namespace vectors {
@@ -12,14 +14,18 @@ constexpr uint32_t kNameMagic = 0x89ABCDEF;
 constexpr uint32_t kStateMagic = 0x01234567;
 constexpr uint32_t kTransactionsMagic = 0x456789AB;
 constexpr uint32_t kMaxRamWords = 1u << 20;
+constexpr size_t kRamWordSize = 6;
 
+// Reads up to `end`: the end of the innermost open block (the whole file at first).
 struct Reader {
   std::span<const uint8_t> bytes;
   size_t at = 0;
+  size_t end = bytes.size();
   bool ok = true;
 
+  size_t left() const { return end - at; }
   bool has(size_t count) {
-    if (!ok || bytes.size() - at < count) ok = false;
+    if (!ok || left() < count) ok = false;
     return ok;
   }
   uint32_t u32() {
@@ -35,17 +41,26 @@ struct Reader {
     at += 2;
     return value;
   }
-  // Opens a block: checks its magic and returns where it ends.
-  size_t block(uint32_t magic) {
-    size_t begin = at;
-    uint32_t size = u32();
-    if (u32() != magic || size < 8 || bytes.size() - begin < size) ok = false;
-    return ok ? begin + size : at;
+  // Opens a block: checks its magic and that it fits in the enclosing block, which it
+  // then stands for until close(). Returns the enclosing block's end, for close().
+  size_t open(uint32_t magic) {
+    const size_t outer = end;
+    const size_t begin = at;
+    const uint32_t size = u32();
+    if (u32() != magic || size < 8 || outer - begin < size) ok = false;
+    if (ok) end = begin + size;
+    return outer;
+  }
+  // Skips what is left of the open block and goes back to the enclosing one.
+  void close(size_t outer) {
+    if (!ok) return;
+    at = end;
+    end = outer;
   }
 };
 
 void readState(Reader& reader, State& state) {
-  size_t end = reader.block(kStateMagic);
+  const size_t outer = reader.open(kStateMagic);
   for (uint32_t& value : state.d) value = reader.u32();
   for (uint32_t& value : state.a) value = reader.u32();
   state.usp = reader.u32();
@@ -54,14 +69,15 @@ void readState(Reader& reader, State& state) {
   state.pc = reader.u32();
   state.prefetch[0] = reader.u32();
   state.prefetch[1] = reader.u32();
-  uint32_t count = reader.u32();
-  if (count > kMaxRamWords) reader.ok = false;
+  const uint32_t count = reader.u32();
+  if (count > kMaxRamWords || count > reader.left() / kRamWordSize) reader.ok = false;
+  if (reader.ok) state.ram.reserve(count);
   for (uint32_t i = 0; i < count && reader.ok; ++i) {
     uint32_t address = reader.u32();
     uint16_t value = reader.u16();
     state.ram.push_back({address, value});
   }
-  if (reader.ok) reader.at = end;
+  reader.close(outer);
 }
 
 }  // namespace
@@ -73,16 +89,17 @@ std::optional<std::vector<Test>> parseVectorFile(std::span<const uint8_t> bytes)
   std::vector<Test> tests;
   for (uint32_t i = 0; i < count && reader.ok; ++i) {
     Test test{};
-    size_t testEnd = reader.block(kTestMagic);
-    size_t nameEnd = reader.block(kNameMagic);
+    const size_t fileEnd = reader.open(kTestMagic);
+    size_t testEnd = reader.open(kNameMagic);
     uint32_t length = reader.u32();
     if (reader.has(length)) test.name.assign(reinterpret_cast<const char*>(&bytes[reader.at]), length);
-    reader.at = nameEnd;
+    reader.close(testEnd);
     readState(reader, test.initial);
     readState(reader, test.final);
-    reader.block(kTransactionsMagic);
+    testEnd = reader.open(kTransactionsMagic);
     test.cycles = reader.u32();
-    if (reader.ok) reader.at = testEnd;
+    reader.close(testEnd);
+    reader.close(fileEnd);
     tests.push_back(std::move(test));
   }
   if (!reader.ok) return std::nullopt;

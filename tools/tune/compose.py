@@ -235,6 +235,8 @@ def compile_pattern(tune, lines, instrument, where):
         at = f"{where} line {lineno}"
         for token in line.split():
             m = re.fullmatch(r"([^:]+)(?::(\d+))?", token)
+            if not m:
+                raise ScoreError(f"{at}: bad event {token!r}")
             body, length = m[1], m[2]
             if length is not None:
                 rows = int(length)
@@ -263,6 +265,8 @@ def compile_pattern(tune, lines, instrument, where):
                 note = parse_note(target, at)
                 if last_note is None:
                     raise ScoreError(f"{at}: glide without a note before it")
+                if not re.fullmatch(r"\d*", over):
+                    raise ScoreError(f"{at}: bad glide length {body!r}")
                 span = abs(period_of(note) - period_of(last_note))
                 speed = max(1, min(255, -(-span // max(1, int(over or 1)))))
                 melodic([EV_PORTA, note, speed])
@@ -299,6 +303,12 @@ def parse_sequence(tune, text, where):
     return entries, loop
 
 
+def expect(words, usage, where):
+    """Checks a statement's word count against its usage line."""
+    if len(words) != len(usage.split()):
+        raise ScoreError(f"{where}: expected {usage!r}")
+
+
 def read_score(path):
     name = os.path.splitext(os.path.basename(path))[0]
     tune = Tune(name)
@@ -328,25 +338,33 @@ def read_score(path):
             close_block()
             block = None
             if words[0] == "speed":
-                tune.speeds = [int(w) for w in words[1:]]
+                try:
+                    tune.speeds = [int(w) for w in words[1:]]
+                except ValueError:
+                    raise ScoreError(f"{where}: bad speed") from None
                 if not tune.speeds or min(tune.speeds) < 1:
                     raise ScoreError(f"{where}: bad speed")
             elif words[0] == "instrument":
+                expect(words, "instrument NAME", where)
                 inst = Instrument()
                 tune.instruments[words[1]] = inst
                 block = ("instrument", inst)
             elif words[0] == "drum":
+                expect(words, "drum TOKEN INSTRUMENT NOTE", where)
                 if words[2] not in tune.instruments:
                     raise ScoreError(f"{where}: unknown instrument {words[2]!r}")
                 tune.drums[words[1]] = (words[2], parse_note(words[3], where))
             elif words[0] == "pattern":
+                expect(words, "pattern NAME INSTRUMENT", where)
                 if words[2] not in tune.instruments:
                     raise ScoreError(f"{where}: unknown instrument {words[2]!r}")
                 block = ("pattern", words[1], words[2], [], where)
             elif words[0] == "voice" and line.count(":") == 1:
                 head, text = line.split(":", 1)
-                number = int(head.split()[1])
-                pending.append((number, text, where))
+                number = head.split()[1:]
+                if len(number) != 1 or not number[0].isdecimal():
+                    raise ScoreError(f"{where}: expected 'voice N: SEQUENCE'")
+                pending.append((int(number[0]), text, where))
             else:
                 raise ScoreError(f"{where}: unknown statement {words[0]!r}")
     close_block()
@@ -521,12 +539,19 @@ def main():
     except (ScoreError, OSError) as e:
         sys.exit(f"compose.py: {e}")
     if args.check:
-        with open(args.out, "rb") as f:
-            if f.read() != content:
-                sys.exit(f"compose.py: {args.out} is not what the scores build: run compose.py")
+        try:
+            with open(args.out, "rb") as f:
+                committed = f.read()
+        except OSError as e:
+            sys.exit(f"compose.py: cannot read {args.out}: {e.strerror}")
+        if committed != content:
+            sys.exit(f"compose.py: {args.out} is not what the scores build: run compose.py")
         return
-    with open(args.out, "wb") as f:
-        f.write(content)
+    try:
+        with open(args.out, "wb") as f:
+            f.write(content)
+    except OSError as e:
+        sys.exit(f"compose.py: cannot write {args.out}: {e.strerror}")
     if args.report:
         print(f"routine {code_size} bytes, tune data {data_size} bytes, "
               f"{FILE_LENGTH - HEADER_LENGTH - code_size - data_size} bytes spare")
