@@ -8,12 +8,10 @@ Handler decodeTable[65536];
 
 namespace {
 
-bool decodeTableBuilt = false;
+enum TableState : int { kNotBuilt, kBuilding, kBuilt };
+int tableState = kNotBuilt;
 
-}  // namespace
-
-void buildDecodeTable() {
-  if (decodeTableBuilt) return;
+void fillDecodeTable() {
   for (Handler& handler : decodeTable) handler = illegalInstruction;
   installMove(decodeTable);
   installArithmetic(decodeTable);
@@ -25,7 +23,21 @@ void buildDecodeTable() {
   installSystem(decodeTable);
   installMultiply(decodeTable);
   installMoveMultiple(decodeTable);  // after installBit: MOVEP shares its opcodes' space
-  decodeTableBuilt = true;
+}
+
+}  // namespace
+
+// Players on two threads (a tune playing while another renders) may start at once: one
+// builds the table, the other waits for it rather than running half-built entries.
+void buildDecodeTable() {
+  if (__atomic_load_n(&tableState, __ATOMIC_ACQUIRE) == kBuilt) return;
+  int expected = kNotBuilt;
+  if (__atomic_compare_exchange_n(&tableState, &expected, kBuilding, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) {
+    fillDecodeTable();
+    __atomic_store_n(&tableState, kBuilt, __ATOMIC_RELEASE);
+    return;
+  }
+  while (__atomic_load_n(&tableState, __ATOMIC_ACQUIRE) != kBuilt) __builtin_ia32_pause();
 }
 
 }  // namespace m68k

@@ -158,6 +158,29 @@ TEST_F(TunePlayer, TheComponentRunsRelocatedToo) {
   unmapModule(first);
 }
 
+// A fresh mapping builds its instruction table at the first player's start: a play and an
+// offline render started together must both find it whole.
+TEST_F(TunePlayer, ARenderStartedWithAPlayRendersAsAlone) {
+  const auto tune = assets::tuneFile();
+  const auto size = static_cast<std::int32_t>(tune.size());
+  std::vector<std::int16_t> alone(2 * 4410);
+  std::vector<std::int16_t> together(2 * 4410);
+  int differing = 0;
+  for (int round = 0; round < 100; ++round) {
+    MappedModule* module = mapModule(assets::replayComponentImage());
+    ASSERT_NE(module, nullptr);
+    auto play = reinterpret_cast<PlayEntry>(findExport(module, "playRIZUMusicMem"));
+    auto render = reinterpret_cast<RenderEntry>(findExport(module, "renderRIZUMusicMem"));
+    if (round == 0) {
+      ASSERT_EQ(render(tune.data(), size, 3, alone.data(), 4410), 4410);
+    }
+    ASSERT_EQ(play(tune.data(), size, 3), 0);
+    differing += render(tune.data(), size, 3, together.data(), 4410) != 4410 || together != alone;
+    unmapModule(module);
+  }
+  EXPECT_EQ(differing, 0);
+}
+
 TEST_F(TunePlayer, ABegunStartIsDoneBeforeAnyOtherCallActs) {
   tuneNumber = 1;
   beginTune();
