@@ -27,7 +27,12 @@ struct ModuleLibrary {
   decltype(&ModPlug_Read) read = nullptr;
   decltype(&ModPlug_Seek) seek = nullptr;
   decltype(&ModPlug_SetMasterVolume) setMasterVolume = nullptr;
+  decltype(&ModPlug_GetModuleType) moduleType = nullptr;
+  decltype(&ModPlug_NumChannels) channelCount = nullptr;
 };
+
+constexpr int kProTrackerType = 0x01; // the library's MOD_TYPE_MOD
+constexpr unsigned kProTrackerChannels = 4;
 
 // The library mixes through global buffers: one caller at a time. The lock also guards
 // the opening of the library and the state below.
@@ -75,7 +80,9 @@ bool openLibrary() {
       !findEntry(handle, "ModPlug_Unload", found.unload) ||
       !findEntry(handle, "ModPlug_Read", found.read) ||
       !findEntry(handle, "ModPlug_Seek", found.seek) ||
-      !findEntry(handle, "ModPlug_SetMasterVolume", found.setMasterVolume)) {
+      !findEntry(handle, "ModPlug_SetMasterVolume", found.setMasterVolume) ||
+      !findEntry(handle, "ModPlug_GetModuleType", found.moduleType) ||
+      !findEntry(handle, "ModPlug_NumChannels", found.channelCount)) {
     dlclose(handle);
     return false;
   }
@@ -94,11 +101,22 @@ void applyModuleSettings() {
 }
 
 _ModPlugFile* loadModuleFile(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() > kMaxModuleBytes || !readProTrackerLayout(bytes)) return nullptr;
+  if (bytes.size() > kMaxModuleBytes) return nullptr;
+  const std::optional<ProTrackerLayout> layout = readProTrackerLayout(bytes);
+  if (!layout) return nullptr;
   const std::lock_guard<std::mutex> hold(libraryLock);
   if (!openLibrary()) return nullptr;
-  ModPlugFile* file = library.load(bytes.data(), static_cast<int>(bytes.size()));
-  if (file != nullptr) library.setMasterVolume(file, 512);
+  // Only the module proper: the library guesses the channel count from a file's length, and
+  // the bytes after the module could make it read eight channels.
+  ModPlugFile* file = library.load(bytes.data(), static_cast<int>(layout->moduleBytes));
+  if (file == nullptr) return nullptr;
+  // The library tries other formats first, recognised by marks in bytes a ProTracker module
+  // leaves free (its title): what it made of the bytes must be the module that was checked.
+  if (library.moduleType(file) != kProTrackerType || library.channelCount(file) != kProTrackerChannels) {
+    library.unload(file);
+    return nullptr;
+  }
+  library.setMasterVolume(file, 512);
   return file;
 }
 

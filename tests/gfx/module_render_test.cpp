@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -40,4 +41,22 @@ TEST(ModuleRender, StartsAnEndedModuleAgain) {
   ASSERT_EQ(sound.size(), 2u * 6 * kRate);
   for (std::uint32_t second = 0; second < 6; ++second)
     EXPECT_TRUE(audible(sound, second, second + 1)) << "second " << second;
+}
+
+// The library reads a file whose length fits eight channels as eight channels, and tries
+// other formats first by marks in the title: neither may change the module that was checked.
+TEST(ModuleRender, PlaysTheCheckedModuleWhateverTheLengthAndTitleSuggest) {
+  applyModuleSettings();
+  const std::vector<std::int16_t> proper = renderModuleOffline(endingModule(), kRate);
+  std::vector<std::uint8_t> eightChannelLength = endingModule();
+  eightChannelLength.resize(eightChannelLength.size() + 1024, 0); // header + samples + 2048
+  const std::vector<std::int16_t> sound = renderModuleOffline(eightChannelLength, kRate);
+  ASSERT_EQ(sound.size(), proper.size());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < sound.size(); ++i) differing += std::abs(sound[i] - proper[i]) > 64;
+  EXPECT_LT(differing, sound.size() / 100); // the library's mixer keeps a little of the last render
+
+  std::vector<std::uint8_t> otherFormatTitle = endingModule();
+  std::memcpy(otherFormatTitle.data(), "DMDL", 4);
+  EXPECT_TRUE(renderModuleOffline(otherFormatTitle, kRate).empty());
 }
