@@ -52,8 +52,8 @@ std::uint64_t bytesAhead(const Module& module) {
   if (module.output != 0) return queuedSoundBytes(module.output);
   const auto elapsed = std::chrono::steady_clock::now() - module.startedAt;
   const auto played = static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() *
-      (kSoundRate * kSoundFrameBytes / 1000) / 1000);
+      std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() * kSoundRate / 1000000 *
+      kSoundFrameBytes);
   return module.renderedBytes > played ? module.renderedBytes - played : 0;
 }
 
