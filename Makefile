@@ -6,12 +6,19 @@ SANITIZED := build-san
 FUZZ := build-fuzz
 CTEST := ctest --output-on-failure -j$(JOBS)
 
-.PHONY: all setup build run test bench soak install package clean
+.PHONY: all setup setup-test build run test bench soak install package clean
+# The targets run one at a time: two set-ups must not install packages at once. The
+# builds inside them are parallel.
+.NOTPARALLEL:
 
 all: build
 
+# What building, running and packaging need; the tests need more.
 setup:
-	@tools/install_dependencies.sh
+	@tools/install_dependencies.sh build
+
+setup-test:
+	@tools/install_dependencies.sh test
 
 build: setup
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -20,7 +27,7 @@ build: setup
 run: build
 	./$(BUILD)/app/brinemark
 
-test: build
+test: setup-test build
 	cmake -S . -B $(SANITIZED) -DCMAKE_BUILD_TYPE=Debug -DBRINEMARK_SANITIZE=ON -DBRINEMARK_BENCH=OFF
 	cmake --build $(SANITIZED) -j$(JOBS)
 	cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
