@@ -540,11 +540,12 @@ M68K_INLINE ArithmeticResult withCarry(uint32_t dst, uint32_t src, uint32_t exte
   using S = typename Operand<Size>::Signed;
   U partial, value;
   S signedPartial, signedValue;
-  const bool carry = overflows<Add>(static_cast<U>(dst), static_cast<U>(src), &partial) |
-                     overflows<Add>(partial, static_cast<U>(extend), &value);
-  const bool overflow = overflows<Add>(static_cast<S>(dst), static_cast<S>(src), &signedPartial) ^
-                        overflows<Add>(signedPartial, static_cast<S>(extend), &signedValue);
-  return {value, carry, overflow};
+  // Both steps always run: the second makes the value.
+  const bool firstCarry = overflows<Add>(static_cast<U>(dst), static_cast<U>(src), &partial);
+  const bool secondCarry = overflows<Add>(partial, static_cast<U>(extend), &value);
+  const bool firstOverflow = overflows<Add>(static_cast<S>(dst), static_cast<S>(src), &signedPartial);
+  const bool secondOverflow = overflows<Add>(signedPartial, static_cast<S>(extend), &signedValue);
+  return {value, firstCarry || secondCarry, firstOverflow != secondOverflow};
 }
 
 template <int Size>
