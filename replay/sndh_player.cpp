@@ -74,7 +74,10 @@ void advancePlayTime(Player& player) {
 void runWithPlays(Player& player, uint64_t cycle) {
   st::Machine& m = player.machine;
   while (st::cycleNow(m) < cycle && m.fault == st::kNoFault) {
-    if (m.callActive && st::cycleNow(m) - m.callStart > kPlayLimit) {
+    // A call that runs too long, or one that never starts because the tune's own code
+    // (an interrupt handler that never returns) keeps the CPU from falling idle.
+    if ((m.callActive && st::cycleNow(m) - m.callStart > kPlayLimit) ||
+        (m.callPending && !m.callActive && st::cycleNow(m) - m.callRequested > kPlayLimit)) {
       m.fault = st::kRunaway;
       break;
     }

@@ -245,13 +245,25 @@ void writeIo8(Machine& m, uint32_t address, uint8_t value) {
   writeIo8(m, address + 1, static_cast<uint8_t>(value));
 }
 
+// Only the resident program speaks to the host: the port is the instruction's own, not
+// an address a tune may write.
+bool fromResidentProgram(const Machine& m) {
+  return m.cpu.pc >= kResidentAddress && m.cpu.pc < kVblQueue;
+}
+
 void answerHostPort(Machine& m, uint16_t code) {
   switch (code) {
     case kCallDone: m.callActive = false; return;
     case kGemdosCall: answerGemdos(m); return;
     case kBiosCall: answerBios(m); return;
     case kXbiosCall: answerXbios(m); return;
-    case kVblCall: playDosoundStep(m); return;
+    case kVblCall:
+      // The sound list steps once a frame, however often the VBL code is run.
+      if (m.dosoundFrame != m.nextVbl) {
+        m.dosoundFrame = m.nextVbl;
+        playDosoundStep(m);
+      }
+      return;
     default: break;
   }
   if (code > kFaultBase && code <= kFaultBase + kUnexpectedException) {
@@ -295,7 +307,7 @@ void busWrite16(void* context, uint32_t address, uint16_t value) {
     copyBytes(m.ram + address, &word, sizeof word);
     return;
   }
-  if (address == kHostPort) {
+  if (address == kHostPort && fromResidentProgram(m)) {
     answerHostPort(m, value);
     return;
   }
@@ -337,6 +349,11 @@ void followTimerB(Machine& m) {
   const bool counting = m.mfp.timers[mfp::kTimerB].control == kEventCountMode;
   if (!counting) m.nextLineEnd = 0;
   else if (m.nextLineEnd == 0) m.nextLineEnd = displayedLineAfter(m.cpu.cycles);
+}
+
+// Stopped in the host's idle loop: a STOP in a tune's own interrupt handler waits there.
+bool idleInResidentProgram(const Machine& m) {
+  return m68k::isStopped(m.cpu) && m.cpu.pc == kResidentAddress + kIdle + 4;
 }
 
 void beginCall(Machine& m) {
@@ -389,13 +406,14 @@ bool loadProgram(Machine& machine, const uint8_t* data, uint32_t size, uint32_t 
 
 void requestCall(Machine& machine, uint32_t entry, uint32_t d0) {
   machine.callPending = true;
+  machine.callRequested = machine.cpu.cycles;
   machine.pendingEntry = entry;
   machine.pendingD0 = d0;
 }
 
 void runUntil(Machine& m, uint64_t cycle) {
   while (m.cpu.cycles < cycle && m.fault == kNoFault) {
-    if (m.callPending && !m.callActive && m68k::isStopped(m.cpu) && m.cpu.cycles % kCallGrid == 0) beginCall(m);
+    if (m.callPending && !m.callActive && idleInResidentProgram(m) && m.cpu.cycles % kCallGrid == 0) beginCall(m);
     const uint64_t now = m.cpu.cycles;
     uint64_t next = minimum(cycle, minimum(mfp::nextTimeout(m.mfp), m.nextVbl));
     if (m.nextLineEnd != 0) next = minimum(next, m.nextLineEnd);

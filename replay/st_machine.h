@@ -46,9 +46,11 @@ struct Machine {
   uint32_t pendingEntry;
   uint32_t pendingD0;
   uint64_t callStart;
+  uint64_t callRequested; // the cycle the pending call was asked for
   Fault fault;
   uint32_t faultPc;
   uint32_t dosoundPointer; // the sound-chip command list played on each VBL, 0 = none
+  uint64_t dosoundFrame;   // the frame (its closing VBL's cycle) the list last stepped in
   uint8_t dosoundTemp;
   uint8_t dosoundWait;
   uint32_t allocationNext;  // Malloc's pool

@@ -208,6 +208,71 @@ TEST(StMachine, CpuFaultsStopTheTuneWithAnError) {
   }
 }
 
+// The port the host's resident program reports through is not a tune's to write: from the
+// tune's own code it is absent hardware. Through the resident VBL code, run as often as a
+// tune likes, the sound list still steps once a frame.
+TEST(StMachine, TheHostPortAnswersOnlyTheHostsOwnCode) {
+  const Code port{{0x31FC, 0x0005, 0xFFF0, 0x4E75}, 0, 6, 6}; // move.w #5,$fffff0.w; rts
+  auto direct = start(tuneFile("", port));
+  EXPECT_EQ(direct->error, sndh::kCpuFault);
+  EXPECT_EQ(direct->machine.fault, st::kBusError);
+
+  const Code vblCode = {{
+      0x487A, 0x0020,         // 00 init: pea list(pc)
+      0x3F3C, 0x0020,         // 04       move.w #32,-(sp)    Dosound
+      0x4E4E,                 // 08       trap #14
+      0x5C8F,                 // 0A       addq.l #6,sp
+      0x3E3C, 0x0063,         // 0C       move.w #99,d7
+      0x487A, 0x0008,         // 10 loop: pea back(pc)
+      0x40E7,                 // 14       move.w sr,-(sp)
+      0x4EF8, 0x082E,         // 16       jmp vbl.w           the resident VBL code
+      0x51CF, 0xFFF4,         // 1A back: dbra d7,loop
+      0x4E75,                 // 1E       rts
+      0x4E75,                 // 20 play, exit: rts
+  }, 0x00, 0x20, 0x20};
+  Code withList = vblCode;
+  for (int i = 0; i < 100; ++i) withList.words.push_back(0x8202); // 22 list: wait a frame, 100 times
+  withList.words.push_back(0xFF00);
+  auto player = start(tuneFile("", withList));
+  ASSERT_EQ(player->error, sndh::kPlaying) << sndh::playerErrorText(*player);
+  const uint32_t list = st::kProgramAddress + 20 + 0x22;
+  EXPECT_LE(player->machine.dosoundPointer - list, 2u); // one step in the init's frame
+}
+
+// A tune that keeps the CPU from falling idle (here by patching the host's idle loop into a
+// branch to itself) never lets a play call start: that counts as a routine that does not
+// return. A STOP in the tune's own interrupt handler is the tune's, not the host's idle loop.
+TEST(StMachine, CallsWaitForTheHostsIdleLoop) {
+  const Code patched{{0x31FC, 0x60FE, 0x0808, 0x4E75, 0x4E75}, 0, 8, 8}; // move.w #$60fe,idle.w
+  auto never = start(tuneFile("", patched));
+  ASSERT_EQ(never->error, sndh::kPlaying);
+  render(*never, 3.0);
+  EXPECT_EQ(never->error, sndh::kCpuFault);
+  EXPECT_EQ(never->machine.fault, st::kRunaway);
+
+  const Code handlerStop = {{
+      0x41FA, 0x0026,         // 00 init: lea handler(pc),a0
+      0x21C8, 0x0134,         // 04       move.l a0,$134.w    timer A's vector
+      0x11FC, 0x00F6, 0xFA1F, // 08       move.b #246,$fffa1f.w
+      0x11FC, 0x0007, 0xFA19, // 0E       move.b #7,$fffa19.w  prescale 200: 49.95 Hz
+      0x08F8, 0x0005, 0xFA07, // 14       bset #5,$fffa07.w
+      0x08F8, 0x0005, 0xFA13, // 1A       bset #5,$fffa13.w
+      0x4E75,                 // 20       rts
+      0x5278, 0x2002,         // 22 play: addq.w #1,$2002.w
+      0x4E75,                 // 26       rts
+      0x4E72, 0x2300,         // 28 handler: stop #$2300     waits for the next VBL
+      0x5278, 0x2000,         // 2C       addq.w #1,$2000.w
+      0x08B8, 0x0005, 0xFA0F, // 30       bclr #5,$fffa0f.w
+      0x4E73,                 // 36       rte
+  }, 0x00, 0x20, 0x22};
+  auto player = start(tuneFile("", handlerStop));
+  ASSERT_EQ(player->error, sndh::kPlaying) << sndh::playerErrorText(*player);
+  render(*player, 4.0);
+  EXPECT_EQ(player->error, sndh::kPlaying);
+  EXPECT_NEAR(st::peek16(player->machine, 0x2000), 200, 5); // the handler ran on, 4 s at 49.95 Hz
+  EXPECT_NEAR(st::peek16(player->machine, 0x2002), 200, 5); // and so did the plays
+}
+
 TEST(StMachine, APlayRoutineThatNeverReturnsEndsInSilence) {
   const Code code{{0x4E75, 0x60FE}, 0, 0, 2}; // init: rts; play: bra.s *
   auto player = start(tuneFile("", code));
