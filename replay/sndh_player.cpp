@@ -28,9 +28,9 @@ void fail(Player& player, PlayError error) {
   st::silenceChip(player.machine);
 }
 
-// Runs the machine until the current call returns, draining the chip; false on a fault
-// or when it takes more than `limit` cycles.
-bool finishCall(Player& player, uint64_t limit) {
+// Runs the machine until the current call returns, draining the chip; false on a fault,
+// when it takes more than `limit` cycles, or once `abandon` (if given) reads non-zero.
+bool finishCall(Player& player, uint64_t limit, const int32_t* abandon = nullptr) {
   st::Machine& m = player.machine;
   const uint64_t start = st::cycleNow(m);
   while ((m.callActive || m.callPending) && m.fault == st::kNoFault) {
@@ -38,6 +38,7 @@ bool finishCall(Player& player, uint64_t limit) {
       m.fault = st::kRunaway;
       break;
     }
+    if (abandon != nullptr && __atomic_load_n(abandon, __ATOMIC_ACQUIRE) != 0) return false;
     st::runUntil(m, st::cycleNow(m) + st::kCyclesPerVbl / 8);
     drainChip(m);
   }
@@ -107,7 +108,8 @@ PlayError checkPlayable(const uint8_t* data, uint32_t size, int32_t subtune) {
   return refusal(header, size, subtune);
 }
 
-PlayError startPlayer(Player& player, const uint8_t* data, uint32_t size, int32_t subtune, uint64_t initLimit) {
+PlayError startPlayer(Player& player, const uint8_t* data, uint32_t size, int32_t subtune, uint64_t initLimit,
+                      const int32_t* abandon) {
   fillBytes(&player, 0, sizeof player - sizeof player.machine);
   st::initMachine(player.machine);
   player.subtune = subtune;
@@ -116,8 +118,8 @@ PlayError startPlayer(Player& player, const uint8_t* data, uint32_t size, int32_
   if (player.error != kPlaying) return player.error;
   st::loadProgram(player.machine, data, size, st::kProgramAddress); // it fits: refusal said so
   st::requestCall(player.machine, entry(kInitEntry), static_cast<uint32_t>(subtune));
-  if (!finishCall(player, initLimit)) {
-    fail(player, kCpuFault);
+  if (!finishCall(player, initLimit, abandon)) {
+    fail(player, player.machine.fault != st::kNoFault ? kCpuFault : kStopped);
     return player.error;
   }
   schedulePlays(player);
@@ -158,6 +160,7 @@ const char* playerErrorText(const Player& player) {
     case kNoSuchSubtune: return "no such subtune";
     case kDoesNotFit: return "file does not fit into ST memory";
     case kCpuFault: return st::faultText(player.machine.fault);
+    case kStopped: return "stopped before its init returned";
   }
   return "unknown error";
 }

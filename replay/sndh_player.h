@@ -20,6 +20,7 @@ enum PlayError : int32_t {
   kNoSuchSubtune,
   kDoesNotFit,
   kCpuFault,       // see machine.fault
+  kStopped,        // the caller gave the tune up before its init returned
 };
 
 struct Player {
@@ -39,9 +40,10 @@ struct Player {
 // file has the subtune and fits into ST memory, else the reason startPlayer would refuse it.
 PlayError checkPlayable(const uint8_t* data, uint32_t size, int32_t subtune);
 // Loads the file and runs the subtune's init, giving it up to `initLimit` cycles. Returns
-// kPlaying, or the reason it cannot play.
+// kPlaying, or the reason it cannot play. A caller on another thread than its stop may pass
+// `abandon`: once it reads non-zero, a long init is given up at once (kStopped).
 PlayError startPlayer(Player& player, const uint8_t* data, uint32_t size, int32_t subtune,
-                      uint64_t initLimit = kInitLimit);
+                      uint64_t initLimit = kInitLimit, const int32_t* abandon = nullptr);
 // Renders `count` stereo frames (44100 Hz); after an error the rest is silence.
 void renderPlayer(Player& player, int16_t* frames, int32_t count);
 // Calls the tune's exit routine and silences the chip.

@@ -84,7 +84,10 @@ void playPaced() {
 }
 
 win32::Dword WIN32_ABI runPlayer(void* /*parameter*/) {
-  if (sndh::startPlayer(*player, tuneData, tuneSize, tuneNumber) == sndh::kPlaying) {
+  // A stop asked for while the init still runs ends it there: a tune's init may take
+  // seconds of the host's time.
+  if (sndh::startPlayer(*player, tuneData, tuneSize, tuneNumber, sndh::kInitLimit, &stopRequested) ==
+      sndh::kPlaying) {
     const win32::WaveFormatEx format = {win32::kWaveFormatPcm, 2, 44100, 44100 * 4, 4, 16, 0};
     win32::WaveOut out = nullptr;
     if (waveOutOpen(&out, win32::kWaveMapper, &format, reinterpret_cast<uintptr_t>(doneEvent), 0,

@@ -273,6 +273,16 @@ TEST(StMachine, CallsWaitForTheHostsIdleLoop) {
   EXPECT_NEAR(st::peek16(player->machine, 0x2002), 200, 5); // and so did the plays
 }
 
+TEST(StMachine, AnInitIsGivenUpWhenTheCallerAbandonsIt) {
+  const Code spin{{0x60FE}, 0, 0, 0}; // init: bra.s *, which would run its 30 s
+  const std::vector<uint8_t> file = tuneFile("", spin);
+  auto player = std::make_unique<sndh::Player>();
+  const int32_t abandon = 1;
+  EXPECT_EQ(sndh::startPlayer(*player, file.data(), static_cast<uint32_t>(file.size()), 1, sndh::kInitLimit, &abandon),
+            sndh::kStopped);
+  EXPECT_LT(st::cycleNow(player->machine), st::kCyclesPerVbl);
+}
+
 TEST(StMachine, APlayRoutineThatNeverReturnsEndsInSilence) {
   const Code code{{0x4E75, 0x60FE}, 0, 0, 2}; // init: rts; play: bra.s *
   auto player = start(tuneFile("", code));
