@@ -1,6 +1,6 @@
 // The intro's frames, drawn without presenting: the boot screen's picture and bars, the
 // picture screen's background and document line, and a logo-fade frame. Each must leave
-// most of a 59 Hz frame (16.9 ms) to spare.
+// most of a paced frame (1/60 s, 16.7 ms) to spare.
 #include <benchmark/benchmark.h>
 
 #include "app/globals.h"

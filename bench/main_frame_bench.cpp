@@ -186,6 +186,6 @@ int main(int argc, char** argv) {
       {{"our renderer / pixman, the same draws", "replay/ours", "replay/pixman", "", 1.0},
        {"our renderer / SDL2 surface blits, the same draws", "replay/ours", "replay/sdl_surfaces",
         "", 1.0},
-       {"main-screen frame (effects and draws) / one frame at 59 Hz", "mainScreenFrame", "", "",
-        0.25, 1.0 / 59}});
+       {"main-screen frame (effects and draws) / one paced frame (1/60 s)", "mainScreenFrame", "", "",
+        0.25, 1.0 / 60}});
 }

@@ -118,6 +118,6 @@ int main(int argc, char** argv) {
                                    "first_frame/demo_dummy", "first_frame/bare_sdl_dummy", "", 1.2},
                                   {"first frame, demo / bare SDL program (X11)",
                                    "first_frame/demo_x11", "first_frame/bare_sdl_x11", "", 1.2},
-                                  {"seven sprite-bank builders / one frame at 59 Hz",
-                                   "sprite_bank_builders", "", "", 0, 1.0 / 59}});
+                                  {"seven sprite-bank builders / one paced frame (1/60 s)",
+                                   "sprite_bank_builders", "", "", 0, 1.0 / 60}});
 }
