@@ -245,8 +245,8 @@ void writeIo8(Machine& m, uint32_t address, uint8_t value) {
   writeIo8(m, address + 1, static_cast<uint8_t>(value));
 }
 
-// Only the resident program speaks to the host: the port is the instruction's own, not
-// an address a tune may write.
+// Only the resident program's own instructions speak to the host; to a tune's code the
+// port is absent hardware.
 bool fromResidentProgram(const Machine& m) {
   return m.cpu.pc >= kResidentAddress && m.cpu.pc < kVblQueue;
 }
