@@ -13,11 +13,11 @@ namespace {
 TEST(ToolArguments, TakeOnlyWholeNumbersInRange) {
   EXPECT_EQ(parseWholeNumber("7", 1, 10), 7);
   EXPECT_EQ(parseWholeNumber("-3", -5, 10), -3);
-  for (const char* bad : {"", "1abc", "abc", "11", "0", "4294967297", "99999999999999999999", "1 "}) {
+  for (const char* bad : {"", "1abc", "abc", "11", "0", "4294967297", "99999999999999999999", "1 ", " 1", "+1"}) {
     EXPECT_FALSE(parseWholeNumber(bad, 1, 10)) << bad;
   }
   EXPECT_EQ(parseSeconds("2.5", 3600), 2.5);
-  for (const char* bad : {"", "nan", "inf", "0", "-1", "3601", "1junk"}) {
+  for (const char* bad : {"", "nan", "inf", "0", "-1", "3601", "1junk", " 2"}) {
     EXPECT_FALSE(parseSeconds(bad, 3600)) << bad;
   }
 }

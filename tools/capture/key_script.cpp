@@ -2,9 +2,11 @@
 #include "tools/capture/key_script.h"
 
 #include <array>
-#include <charconv>
+#include <climits>
 #include <sstream>
 #include <string_view>
+
+#include "tools/support/arguments.h"
 
 namespace {
 
@@ -18,12 +20,8 @@ constexpr std::array<NamedKey, 5> kKeys = {{
 }};
 
 std::optional<int> parseFrame(std::string_view text) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < 1) {
-    return std::nullopt;
-  }
-  return value;
+  const auto frame = parseWholeNumber(text, 1, INT_MAX);
+  return frame ? std::optional<int>(static_cast<int>(*frame)) : std::nullopt;
 }
 
 std::vector<std::string> splitCommas(const std::string& text) {

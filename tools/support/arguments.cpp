@@ -1,23 +1,33 @@
 #include "tools/support/arguments.h"
 
-#include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
-std::optional<long long> parseWholeNumber(const char* text, long long least, long long most) {
-  char* end = nullptr;
-  errno = 0;
-  const long long value = std::strtoll(text, &end, 10);
-  if (end == text || *end != '\0' || errno == ERANGE || value < least || value > most) {
+namespace {
+
+template <typename Number>
+std::optional<Number> wholeText(std::string_view text) {
+  Number value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) {
     return std::nullopt;
   }
   return value;
 }
 
-std::optional<double> parseSeconds(const char* text, double most) {
-  char* end = nullptr;
-  const double value = std::strtod(text, &end);
-  if (end == text || *end != '\0' || !std::isfinite(value) || value <= 0 || value > most) {
+} // namespace
+
+std::optional<long long> parseWholeNumber(std::string_view text, long long least, long long most) {
+  const auto value = wholeText<long long>(text);
+  if (!value || *value < least || *value > most) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<double> parseSeconds(std::string_view text, double most) {
+  const auto value = wholeText<double>(text);
+  if (!value || !std::isfinite(*value) || *value <= 0 || *value > most) {
     return std::nullopt;
   }
   return value;
