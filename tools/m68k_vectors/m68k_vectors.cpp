@@ -9,18 +9,18 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "replay/m68k_cpu.h"
 #include "tools/m68k_vectors/vector_file.h"
+#include "tools/support/tool_files.h"
 
 namespace {
 
 constexpr uint32_t kAddressSpace = 1u << 24;
+constexpr std::size_t kLargestVectorFile = 256u << 20; // the shared files are under 1 MB each
 
 // 16 MiB of RAM; the addresses a test touches are cleared before the next one.
 struct Ram {
@@ -144,9 +144,8 @@ int main(int argc, char** argv) {
     std::string name = path.filename().string();
     name.resize(name.size() - 9);
     if (!filter.empty() && name.find(filter) == std::string::npos) continue;
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto tests = vectors::parseVectorFile(bytes);
+    const FileBytes read = readWholeFile(path.string(), kLargestVectorFile);
+    auto tests = read.error.empty() ? vectors::parseVectorFile(read.bytes) : std::nullopt;
     if (!tests) {
       // Reported, and the run fails; the remaining files still run.
       std::printf("%-16s unreadable\n", name.c_str());
