@@ -133,9 +133,12 @@ void timeOut(Mfp& mfp, int32_t index, uint64_t clock) {
   if (mfp.enable & bit) mfp.pending |= bit;
 }
 
-// Sets a timer's control value, keeping its count across the change.
+// Sets a timer's control value, keeping its count across the change. The same value again
+// changes nothing: timers C and D share one register, and a write meant for one of them
+// must not disturb the other's prescaler.
 void setControl(Mfp& mfp, int32_t index, uint8_t control) {
   Timer& timer = mfp.timers[index];
+  if ((control & 0x0F) == timer.control) return;
   timer.count = liveCount(timer, mfp.clock);
   timer.anchor = mfp.clock;
   timer.control = control & 0x0F;

@@ -64,6 +64,27 @@ TEST(Mfp68901, SystemTimerCRunsAt200HzToTheCycle) {
   EXPECT_EQ(countTimeouts(m, kSecond), 200);
 }
 
+// Timer D is driven through the register it shares with timer C: its starts and stops, and
+// the same value written again, leave timer C's time-outs where they were.
+TEST(Mfp68901, TimerCKeepsItsRateWhileTimerDIsRewritten) {
+  mfp::Mfp m = makeMfp();
+  mfp::writeRegister(m, mfp::kIerb, kTimerCBit, 0);
+  mfp::writeRegister(m, mfp::kTcdr, 192, 0);
+  mfp::writeRegister(m, mfp::kTcdcr, 0x50, 0);
+  int count = 0;
+  for (uint64_t cycle = 1000; cycle <= kSecond; cycle += 1000) {
+    while (mfp::nextTimeout(m) <= cycle) {
+      const uint64_t at = mfp::nextTimeout(m);
+      mfp::runUntil(m, at);
+      mfp::writeRegister(m, mfp::kIprb, 0, at);
+      EXPECT_EQ(at % 40000, 0u) << "time-out " << count;
+      ++count;
+    }
+    mfp::writeRegister(m, mfp::kTcdcr, static_cast<uint8_t>(0x50 | (cycle / 1000 % 3 == 0 ? 1 : 0)), cycle);
+  }
+  EXPECT_EQ(count, 200);
+}
+
 TEST(Mfp68901, SystemTimerCKeepsItsRateAfterDaysOfPlay) {
   // 10.9 days of cycles is where cycles times the MFP's clock would pass 64 bits.
   for (const uint64_t start : {uint64_t{7'505'999'378'950} - 3 * kSecond, 400 * 24 * 3600 * kSecond}) {
