@@ -266,7 +266,7 @@ void answerHostPort(Machine& m, uint16_t code) {
       return;
     default: break;
   }
-  if (code > kFaultBase && code <= kFaultBase + kUnexpectedException) {
+  if (code > kFaultBase && isException(static_cast<Fault>(code - kFaultBase))) {
     m.fault = static_cast<Fault>(code - kFaultBase);
     const uint32_t frame = m.cpu.a[7];
     const bool group0 = m.fault == kBusError || m.fault == kAddressError;

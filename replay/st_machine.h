@@ -34,6 +34,12 @@ enum Fault : int32_t {
   kRunaway,
 };
 
+// A 68000 exception (bus error to an unexpected one), whose instruction faultPc locates;
+// a halt or a runaway has no such place.
+constexpr bool isException(Fault fault) {
+  return fault >= kBusError && fault <= kUnexpectedException;
+}
+
 struct Machine {
   m68k::Cpu cpu;
   mfp::Mfp mfp;

@@ -77,9 +77,7 @@ int main(int argc, char** argv) {
   if (player->error == sndh::kPlaying) sndh::renderPlayer(*player, samples.data(), static_cast<int32_t>(frames));
   if (player->error != sndh::kPlaying) {
     std::string message = std::string(path) + ": tune " + argv[2] + ": " + sndh::playerErrorText(*player);
-    const st::Fault fault = player->machine.fault;
-    if (player->error == sndh::kCpuFault && fault >= st::kBusError && fault <= st::kUnexpectedException) {
-      // An exception: the machine kept where the faulting instruction was.
+    if (player->error == sndh::kCpuFault && st::isException(player->machine.fault)) {
       char where[64];
       std::snprintf(where, sizeof where, " at $%06X (opcode $%04X)", player->machine.faultPc,
                     st::peek16(player->machine, player->machine.faultPc));
