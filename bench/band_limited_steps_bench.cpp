@@ -17,7 +17,7 @@ constexpr float kUnitsToSample = 0.25f;
 
 struct Step {
   int32_t offset;  // samples after the chunk's first
-  int32_t fraction;
+  float fraction;  // of a sample
   int32_t delta;
 };
 
@@ -29,7 +29,7 @@ std::vector<Step> makeChunkSteps() {
   int32_t at = 0;
   for (int32_t i = 0; i < kStepsPerChunk; ++i) {
     at += static_cast<int32_t>(next() >> 29);  // 0 to 7 samples apart
-    steps.push_back({at % kChunk, static_cast<int32_t>(next() % blep::kPhases),
+    steps.push_back({at % kChunk, static_cast<float>(next() >> 8) / 16777216.0f,
                      static_cast<int32_t>(next() >> 22) - 512});
   }
   return steps;
@@ -62,7 +62,7 @@ void BM_TakeSamplesOnly(benchmark::State& state) {
   int32_t delta = 3000;
   for (auto _ : state) {
     const int64_t base = synth->emitted + blep::kHalfWidth;
-    blep::addStep(*synth, base, 0, delta);
+    blep::addStep(*synth, base, 0.0f, delta);
     delta = -delta;
     blep::takeSamples(*synth, base + kChunk, kUnitsToSample, frames.data(), kChunk);
     benchmark::DoNotOptimize(frames.data());

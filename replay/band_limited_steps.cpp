@@ -57,12 +57,11 @@ constexpr StepTables makeStepTables() {
     before = after;
   }
   const double total = integral[kGrid];
-  for (int32_t phase = 0; phase < kPhases; ++phase) {
+  for (int32_t phase = 0; phase <= kPhases; ++phase) {
     for (int32_t k = 0; k < kWidth; ++k) {
-      // Sample offset from the step: (k - kHalfWidth + 1) - phase/kPhases.
+      // At sample offset (k - kHalfWidth + 1) - phase/kPhases from the step.
       const int32_t j = (k + 1) * kPhases - phase;
-      const double offset = -kHalfWidth + static_cast<double>(j) / kPhases;
-      const double ideal = offset >= 0.0 ? 1.0 : 0.0;
+      const double ideal = k >= kHalfWidth ? 1.0 : 0.0;
       tables.rows[phase][kGroup + k] = static_cast<float>(integral[j] / total - ideal);
     }
   }

@@ -30,9 +30,9 @@ constexpr float kUnitsToSample = 1.0f;
 // (84 dB down and more): what is heard is its mean, half the level, and its edges (up to
 // 250 000 a second, as when samples play through enabled tones of period 0) are not stepped.
 constexpr uint32_t kInaudibleTonePeriod = 5;
-// Output positions in 1/kPhases samples per chip tick, as a fraction in lowest terms.
-constexpr uint64_t kPhasesPerTick[2] = {14112, 625};
-static_assert(kPhasesPerTick[0] * kTickRate == kPhasesPerTick[1] * blep::kSampleRate * blep::kPhases);
+// Output samples per chip tick, as a fraction in lowest terms.
+constexpr uint64_t kSamplesPerTick[2] = {441, 2500};
+static_assert(kSamplesPerTick[0] * kTickRate == kSamplesPerTick[1] * blep::kSampleRate);
 
 // By the live generators' bits: all ones for each quiet generator, whose events a run passes
 // over (a quiet one's time may be past), so that a run picks its event times without branches.
@@ -313,10 +313,12 @@ void updateLive(Chip& chip) {
 // inline: the event loops make a step at almost every event.
 [[gnu::always_inline]] inline void changeOutput(Chip& chip, uint64_t tick, int32_t output) {
   if (output == chip.output) return;
-  // The position in 1/kPhases samples: the sample above the phase bits, one division.
-  const uint64_t position = tick * kPhasesPerTick[0] / kPhasesPerTick[1];
-  blep::addStep(chip.synth, static_cast<int64_t>(position / blep::kPhases),
-                static_cast<int32_t>(position % blep::kPhases), output - chip.output);
+  // The exact position: the sample and what is left over, in 1/2500 sample.
+  const uint64_t position = tick * kSamplesPerTick[0];
+  const uint64_t sample = position / kSamplesPerTick[1];
+  const uint64_t remainder = position - sample * kSamplesPerTick[1];
+  blep::addStep(chip.synth, static_cast<int64_t>(sample),
+                static_cast<float>(remainder) * (1.0f / kSamplesPerTick[1]), output - chip.output);
   chip.output = output;
 }
 

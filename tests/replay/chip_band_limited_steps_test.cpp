@@ -19,7 +19,7 @@ constexpr int64_t kHorizon = blep::kCapacity / 2 - 100; // how far ahead of the 
 
 struct Step {
   int64_t sample;
-  int32_t fraction;
+  float fraction;
   int32_t delta;
 };
 
@@ -31,7 +31,7 @@ std::vector<Step> makeSteps() {
   int64_t at = blep::kHalfWidth;
   while (at < kTotal + kHorizon) {
     const int32_t delta = static_cast<int32_t>(next() >> 20) - 2048;
-    steps.push_back({at, static_cast<int32_t>(next() % blep::kPhases), delta});
+    steps.push_back({at, static_cast<float>(next() % 1000) / 1000.0f, delta});
     at += (next() & 7) == 0 ? 1 + (next() % 3000) : next() % 4;
   }
   return steps;
@@ -76,7 +76,7 @@ TEST(BandLimitedSteps, ATakeLargerThanTheBufferStopsAtItsEnd) {
   auto render = [](int32_t chunk, int32_t* firstTake) {
     auto synth = std::make_unique<blep::Synth>();
     blep::initSynth(*synth);
-    blep::addStep(*synth, blep::kHalfWidth + 100, 64, 20000);
+    blep::addStep(*synth, blep::kHalfWidth + 100, 0.5f, 20000);
     std::vector<int16_t> frames(2 * kWanted, kUntouched);
     const int64_t completeBefore = blep::kHalfWidth + kWanted;
     int32_t done = 0;
@@ -106,7 +106,7 @@ TEST(BandLimitedSteps, ATakeWritesOnlyTheFramesItHandsOut) {
     for (const int32_t asked : {ready - 1, ready, ready + 3}) {
       auto synth = std::make_unique<blep::Synth>();
       blep::initSynth(*synth);
-      blep::addStep(*synth, blep::kHalfWidth, 32, 20000);
+      blep::addStep(*synth, blep::kHalfWidth, 0.25f, 20000);
       std::vector<int16_t> frames(2 * (asked + 8), kUntouched);
       const int32_t taken = blep::takeSamples(*synth, blep::kHalfWidth + ready, 1.0f, frames.data(), asked);
       EXPECT_EQ(taken, std::min(ready, asked));
@@ -122,7 +122,7 @@ TEST(BandLimitedSteps, ATakeWritesOnlyTheFramesItHandsOut) {
 TEST(BandLimitedSteps, ASilenceSettlesToZeroNotToDenormals) {
   auto synth = std::make_unique<blep::Synth>();
   blep::initSynth(*synth);
-  blep::addStep(*synth, blep::kHalfWidth, 0, 10000);
+  blep::addStep(*synth, blep::kHalfWidth, 0.0f, 10000);
   std::vector<int16_t> frames(2 * 1000);
   for (int32_t taken = 0; taken < 10 * 44100; taken += 1000) {
     blep::takeSamples(*synth, synth->emitted + blep::kHalfWidth + 1000, 1.0f, frames.data(), 1000);

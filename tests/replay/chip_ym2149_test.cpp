@@ -383,6 +383,37 @@ TEST(Ym2149, TonesAboveTheAudibleBandAreFilteredNotAliased) {
   EXPECT_GT(rms(render(*edge, 1.0), 22050), reference * 0.5);
 }
 
+// What a tone just above the band leaves below 14 kHz, through a windowed-sinc low-pass.
+double rmsBelow14kHz(const std::vector<int16_t>& samples, size_t from) {
+  constexpr int kTaps = 255;
+  constexpr double kCut = 14000.0 / 44100;
+  std::vector<double> taps(kTaps);
+  for (int k = 0; k < kTaps; ++k) {
+    const double t = k - (kTaps - 1) / 2.0;
+    const double sinc = t == 0 ? 2 * kCut : std::sin(2 * M_PI * kCut * t) / (M_PI * t);
+    const double x = 2 * M_PI * k / (kTaps - 1);
+    taps[k] = sinc * (0.42 - 0.5 * std::cos(x) + 0.08 * std::cos(2 * x));
+  }
+  double sum = 0;
+  size_t count = 0;
+  for (size_t i = from; i + kTaps <= samples.size(); ++i, ++count) {
+    double y = 0;
+    for (int k = 0; k < kTaps; ++k) y += taps[k] * samples[i + k];
+    sum += y * y;
+  }
+  return std::sqrt(sum / static_cast<double>(count));
+}
+
+// A step's position is not cut to a table row: a cut repeats its error with the tone's
+// period and sounds as faint lines in the band (1 kHz at 21 units for period 6).
+TEST(Ym2149, AToneAboveTheBandLeavesNothingInIt) {
+  auto chip = makeChip();
+  playTone(*chip, 6); // 20.8 kHz
+  const auto samples = render(*chip, 1.0);
+  EXPECT_GT(rms(samples, 22050), 100.0); // the tone itself, faded by the output filter
+  EXPECT_LT(rmsBelow14kHz(samples, 22050), 1.0);
+}
+
 TEST(Ym2149, OutputStartsSilentAndALevelStepSettlesToZero) {
   auto chip = makeChip();
   auto quiet = render(*chip, 0.05);
