@@ -60,7 +60,7 @@ Image* imageOfHandle(NativeHandle handle) {
 int imageFromBmp(SpriteNo number, std::span<const std::uint8_t> bmp) {
   std::optional<DecodedBmp> decoded = readBmp(bmp);
   if (!decoded) {
-    return 0;
+    return refuseMake(images, number);
   }
   Image image;
   image.width = decoded->width;
@@ -71,7 +71,7 @@ int imageFromBmp(SpriteNo number, std::span<const std::uint8_t> bmp) {
 
 int newImage(SpriteNo number, int w, int h) {
   if (!validPictureSize(w, h)) {
-    return 0;
+    return refuseMake(images, number);
   }
   return storeObject(images, number, blackImage(w, h));
 }
@@ -79,7 +79,7 @@ int newImage(SpriteNo number, int w, int h) {
 int cloneImage(SpriteNo source, SpriteNo destination) {
   const Image* original = findImage(source);
   if (!original) {
-    return 0;
+    return refuseMake(images, destination);
   }
   // Into an image of the same size the pixels are copied in place: the start screen wipes
   // its star image this way every frame, and a fresh 640x480 allocation each time costs
@@ -96,7 +96,7 @@ int cloneImage(SpriteNo source, SpriteNo destination) {
 int cutImage(SpriteNo source, SpriteNo destination, int x, int y, int w, int h) {
   const Image* original = findImage(source);
   if (!original || !validPictureSize(w, h)) {
-    return 0;
+    return refuseMake(images, destination);
   }
   Image cut = blackImage(w, h);
   // The source placed at (-x, -y) on the cut: what lies outside it stays black. Offsets

@@ -24,8 +24,7 @@ QuadSprite* findQuad(SpriteNo number) {
 int newQuad(SpriteNo quad, SpriteNo sprite) {
   const Sprite* source = findSprite(sprite);
   if (!source || (source->flags & kQuadCapable) == 0) {
-    freeQuad(quad); // the number holds nothing usable afterwards
-    return 0;
+    return refuseMake(quads, quad);
   }
   QuadSprite made;
   made.picture = source->picture;

@@ -48,6 +48,14 @@ int storeObject(NumberedObjects<T>& registry, SpriteNo number, T&& object) {
   return number == 0 ? 1 : number;
 }
 
+// A make under `number` that fails still frees the number's old object, as a make frees it
+// before making the new one. Returns 0, the failure.
+template <typename T>
+int refuseMake(NumberedObjects<T>& registry, SpriteNo number) {
+  registry.objects.erase(number);
+  return 0;
+}
+
 template <typename T>
 void clearObjects(NumberedObjects<T>& registry) {
   registry.objects.clear();

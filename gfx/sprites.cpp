@@ -14,9 +14,9 @@ Colour defaultKeyColour = 0;
 
 namespace {
 
-// Stores a new sprite made of picture under number, keyed with the default key colour.
-int storeSprite(SpriteNo number, Picture&& picture, int flags) {
-  picture.keyPixel = toPixel(defaultKeyColour);
+// Stores a new sprite made of picture under number, keyed with `key`.
+int storeSprite(SpriteNo number, Picture&& picture, int flags, Pixel key) {
+  picture.keyPixel = key;
   markPicture(picture);
   Sprite sprite;
   sprite.clip = {0, 0, picture.width, picture.height};
@@ -39,26 +39,26 @@ Sprite* findSprite(SpriteNo number) {
 int spriteFromBmp(SpriteNo number, std::span<const std::uint8_t> bmp, int flags) {
   std::optional<DecodedBmp> decoded = readBmp(bmp);
   if (!decoded) {
-    return 0;
+    return refuseMake(sprites, number);
   }
   return storeSprite(number,
                      makePicture(decoded->width, decoded->height, picturesFiveBit(),
                                  std::move(decoded->pixels)),
-                     flags);
+                     flags, toPixel(defaultKeyColour));
 }
 
 int newSprite(SpriteNo number, int w, int h, int flags) {
   if (!validPictureSize(w, h)) {
-    return 0;
+    return refuseMake(sprites, number);
   }
-  return storeSprite(number, makePicture(w, h, picturesFiveBit()), flags);
+  return storeSprite(number, makePicture(w, h, picturesFiveBit()), flags, toPixel(defaultKeyColour));
 }
 
 int spriteFromScreen(SpriteNo number, int x, int y, int w, int h, int flags) {
   const bool onScreen = screen.open && w > 0 && h > 0 && x >= 0 && y >= 0 &&
                         x <= kScreenWidth - w && y <= kScreenHeight - h;
   if (!onScreen) {
-    return 0;
+    return 0; // the sprite stays as it was
   }
   Sprite* existing = number >= 0 ? findSprite(number) : nullptr;
   const bool reuse = existing && existing->picture->width == w && existing->picture->height == h;
@@ -79,17 +79,18 @@ int spriteFromScreen(SpriteNo number, int x, int y, int w, int h, int flags) {
     existing->flags = flags;
     return number == 0 ? 1 : number;
   }
-  return storeSprite(number, std::move(fresh), flags);
+  return storeSprite(number, std::move(fresh), flags, toPixel(defaultKeyColour));
 }
 
 int cloneSprite(SpriteNo sprite, SpriteNo number) {
   const Sprite* source = findSprite(sprite);
   if (!source) {
-    return 0;
+    return refuseMake(sprites, number);
   }
   Picture copy = *source->picture;
   const int flags = source->flags;
-  return storeSprite(number, std::move(copy), flags);
+  const Pixel key = source->picture->keyPixel;
+  return storeSprite(number, std::move(copy), flags, key);
 }
 
 void freeSprite(SpriteNo sprite) {

@@ -20,6 +20,7 @@ TEST(Images, CutPastTheEdgeComesOutBlack) {
   ASSERT_NE(cutImage(1, 3, -2147483647, 2147483647, 4, 4), 0);
   EXPECT_EQ(imagePixel(3, 0, 0), 0u);
   EXPECT_EQ(cutImage(9, 3, 0, 0, 4, 4), 0);
+  EXPECT_FALSE(imageExists(3)); // a make that fails has still freed what the number held
 }
 
 TEST(Images, CloneIsIndependentAndImagesLoadFromBmp) {
@@ -35,6 +36,8 @@ TEST(Images, CloneIsIndependentAndImagesLoadFromBmp) {
   plotPixel(0, 0, 0x123456);
   endDraw();
   EXPECT_EQ(imagePixel(4000, 0, 0), 0x0000FFu);
+  EXPECT_EQ(imageFromBmp(4000, std::vector<std::uint8_t>(64, 0x42)), 0);
+  EXPECT_FALSE(imageExists(4000));
   EXPECT_EQ(imageHandle(12345), 0u);
   EXPECT_EQ(imageWidth(12345), 0);
 }

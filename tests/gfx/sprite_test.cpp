@@ -168,15 +168,32 @@ TEST(Sprites, NumbersFreeCloneAndReplace) {
   EXPECT_NE(newSprite(2000, 8, 2), 0);
   EXPECT_NE(newSprite(2000, 3, 3), 0); // replaces
   EXPECT_EQ(spritePictureWidth(2000), 3);
+  setKeyColour(2000, kRed);
   EXPECT_NE(cloneSprite(2000, 2001), 0);
   EXPECT_EQ(spritePictureHeight(2001), 3);
+  EXPECT_EQ(spriteKeyColour(2001), kRed); // the clone keeps the key, not the default
   freeSprite(2000);
   EXPECT_FALSE(spriteExists(2000));
   EXPECT_TRUE(spriteExists(2001));
-  EXPECT_EQ(cloneSprite(2000, 2002), 0);
-  EXPECT_EQ(newSprite(3, 0, 5), 0);
-  EXPECT_EQ(newSprite(3, 9000, 5), 0);
   drawSprite(2000, 0, 0); // a missing sprite does nothing
+
+  // A make that fails has still freed what the number held.
+  const std::vector<std::uint8_t> notABmp(64, 0x42);
+  struct FailedMake {
+    const char* what;
+    int (*make)(SpriteNo, const std::vector<std::uint8_t>&);
+  };
+  const FailedMake failures[] = {
+      {"clone of a missing sprite", [](SpriteNo n, const auto&) { return cloneSprite(2000, n); }},
+      {"zero width", [](SpriteNo n, const auto&) { return newSprite(n, 0, 5); }},
+      {"too wide", [](SpriteNo n, const auto&) { return newSprite(n, 9000, 5); }},
+      {"not a picture", [](SpriteNo n, const auto& bytes) { return spriteFromBmp(n, bytes); }},
+  };
+  for (const FailedMake& failure : failures) {
+    ASSERT_NE(newSprite(3, 4, 4), 0);
+    EXPECT_EQ(failure.make(3, notABmp), 0) << failure.what;
+    EXPECT_FALSE(spriteExists(3)) << failure.what;
+  }
 }
 
 TEST(Sprites, CloseScreenEmptiesSpritesButKeepsImages) {
