@@ -24,8 +24,10 @@ constexpr int kLogoRow = 348; // below viewTop
 }  // namespace
 
 void drawMainScreenFrame() {
+  // Whether the page is due goes by the time the frame begins.
+  const bool pageDue = static_cast<std::int32_t>(tickCount() - loopStartTime) > kPageDelay;
   drawBackdrop();
-  if (static_cast<std::int32_t>(tickCount() - loopStartTime) > kPageDelay) {
+  if (pageDue) {
     drawPageTypewriter();
   }
   drawNameScroller();
