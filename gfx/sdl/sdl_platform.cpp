@@ -183,7 +183,10 @@ void platformPresent(const std::uint32_t* pixels) {
   }
   SDL_UnlockTexture(sdl.texture);
   SDL_RenderClear(sdl.renderer);
-  SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, nullptr);
+  // At (0, 0) in its own size: a window made larger (a tiling window manager may do so)
+  // shows the frame unstretched. Full screen scales it through the renderer's logical size.
+  const SDL_Rect frame = {0, 0, kScreenWidth, kScreenHeight};
+  SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &frame);
   SDL_RenderPresent(sdl.renderer);
 }
 
