@@ -44,16 +44,13 @@ std::optional<ProTrackerLayout> readProTrackerLayout(std::span<const std::uint8_
   std::uint32_t sampleBytes = 0;
   for (int sample = 0; sample < kSamples; ++sample) {
     const std::size_t header = kSampleHeaders + kSampleHeaderBytes * static_cast<std::size_t>(sample);
-    const std::uint32_t length = word(bytes, header + 22);
-    const std::uint32_t repeatStart = word(bytes, header + 26);
-    const std::uint32_t repeatLength = word(bytes, header + 28);
-    if (repeatLength > 1 && repeatStart + repeatLength > length) return std::nullopt;
-    sampleBytes += 2 * length;
+    sampleBytes += 2 * word(bytes, header + 22);
   }
 
   const int patterns = highest + 1;
-  const std::uint64_t moduleBytes =
-      kHeaderBytes + std::uint64_t{kPatternBytes} * static_cast<std::uint64_t>(patterns) + sampleBytes;
-  if (moduleBytes > bytes.size()) return std::nullopt;
+  const std::uint64_t patternsEnd = kHeaderBytes + std::uint64_t{kPatternBytes} * static_cast<std::uint64_t>(patterns);
+  if (patternsEnd > bytes.size()) return std::nullopt;
+  // Sample data cut short is common in old modules; the library plays what there is.
+  const std::uint64_t moduleBytes = std::min<std::uint64_t>(patternsEnd + sampleBytes, bytes.size());
   return ProTrackerLayout{songLength, patterns, sampleBytes, static_cast<std::uint32_t>(moduleBytes)};
 }

@@ -60,3 +60,18 @@ TEST(ModuleRender, PlaysTheCheckedModuleWhateverTheLengthAndTitleSuggest) {
   std::memcpy(otherFormatTitle.data(), "DMDL", 4);
   EXPECT_TRUE(renderModuleOffline(otherFormatTitle, kRate).empty());
 }
+
+// Old modules often hold less sample data than their headers give, or loops that reach
+// past their sample; the library plays them, and so must the player.
+TEST(ModuleRender, PlaysSamplesCutShortAndLoopsPastTheirSample) {
+  applyModuleSettings();
+  std::vector<std::uint8_t> cutShort = endingModule();
+  cutShort.resize(cutShort.size() - 16);
+  std::vector<std::uint8_t> longLoop = endingModule();
+  longLoop[20 + 29] = 40;  // 40 words of a 32-word sample
+  for (const auto* module : {&cutShort, &longLoop}) {
+    const std::vector<std::int16_t> sound = renderModuleOffline(*module, kRate);
+    ASSERT_EQ(sound.size(), 2u * kRate);
+    EXPECT_TRUE(audible(sound, 0, 1));
+  }
+}

@@ -55,6 +55,19 @@ TEST(ProTrackerLayout, AcceptsTheOtherSignaturesAndTrailingBytes) {
   EXPECT_EQ(readProTrackerLayout(padded)->moduleBytes, 1084u + 1024 + 8);
 }
 
+// Old modules often hold less sample data than their headers give, or loops that reach
+// past their sample: the module proper is then what the bytes hold.
+TEST(ProTrackerLayout, AcceptsSamplesCutShortAndLoopsPastTheirSample) {
+  std::vector<std::uint8_t> cut = smallModule();
+  cut.resize(cut.size() - 5);
+  ASSERT_TRUE(readProTrackerLayout(cut));
+  EXPECT_EQ(readProTrackerLayout(cut)->moduleBytes, 1084u + 1024 + 3);
+  std::vector<std::uint8_t> longLoop = smallModule();
+  longLoop[20 + 29] = 30;
+  ASSERT_TRUE(readProTrackerLayout(longLoop));
+  EXPECT_EQ(readProTrackerLayout(longLoop)->moduleBytes, 1084u + 1024 + 8);
+}
+
 TEST(ProTrackerLayout, RefusesWhatDoesNotHold) {
   struct Case {
     const char* fault;
@@ -68,9 +81,7 @@ TEST(ProTrackerLayout, RefusesWhatDoesNotHold) {
       {"song length 129", [](auto& b) { b[950] = 129; }},
       {"order entry 128", [](auto& b) { b[952 + 127] = 128; }},
       {"pattern past the end", [](auto& b) { b[953] = 1; }},
-      {"sample past the end", [](auto& b) { b.pop_back(); }},
-      {"loop past its sample", [](auto& b) { b[20 + 29] = 3; }},
-      {"long sample in a short file", [](auto& b) { b[20 + 52] = 0xFF; b[20 + 53] = 0xFF; }},
+      {"patterns cut short", [](auto& b) { b.resize(1084 + 1023); }},
   };
   for (const Case& c : cases) {
     std::vector<std::uint8_t> bytes = smallModule();
