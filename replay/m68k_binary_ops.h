@@ -81,7 +81,7 @@ M68K_INLINE void modifyMemory(Cpu& cpu, uint32_t src) {
   uint32_t result = Op::template apply<Size>(cpu, dst, src);
   prefetchNext<Mapped>(cpu);
   if (cpu.fault) return;
-  if constexpr (Op::kStores) writeSized<Size, Mapped>(cpu, address, result);
+  if constexpr (Op::kStores) writeSized<Size, Mapped, true>(cpu, address, result);
 }
 
 // Dn,<ea> with a memory destination (EOR also takes a data register destination).

@@ -53,6 +53,12 @@ void writeLongSlow(Cpu& cpu, uint32_t address, uint32_t value) {
   writeWord(cpu, address + 2, static_cast<uint16_t>(value));
 }
 
+void writeLongLowWordFirstSlow(Cpu& cpu, uint32_t address, uint32_t value) {
+  writeWord(cpu, address + 2, static_cast<uint16_t>(value));
+  if (cpu.fault) return;
+  writeWord(cpu, address, static_cast<uint16_t>(value >> 16));
+}
+
 void prefetchNextSlow(Cpu& cpu) {
   uint16_t opcode = cpu.irc;
   uint16_t next = readWordSlow(cpu, cpu.pc, true);

@@ -190,6 +190,7 @@ M68K_INLINE bool frameInMemory(const Cpu& cpu, uint32_t sp) { return alignedInMe
 [[gnu::cold]] void writeByteSlow(Cpu& cpu, uint32_t address, uint8_t value);
 [[gnu::cold]] void writeWordSlow(Cpu& cpu, uint32_t address, uint16_t value);
 [[gnu::cold]] void writeLongSlow(Cpu& cpu, uint32_t address, uint32_t value);
+[[gnu::cold]] void writeLongLowWordFirstSlow(Cpu& cpu, uint32_t address, uint32_t value);
 // prefetchNext() and fillPrefetch() when their words are not all in the mapped memory.
 [[gnu::cold]] void prefetchNextSlow(Cpu& cpu);
 [[gnu::cold]] void fillPrefetchSlow(Cpu& cpu);
@@ -265,7 +266,10 @@ M68K_INLINE void writeWord(Cpu& cpu, uint32_t address, uint16_t value) {
   writeWordSlow(cpu, address, value);
 }
 
-template <bool Mapped = false>
+// A long is written high word first, except by the instructions that read, modify and
+// write their destination (ADD, CLR, NEG, ...), which write the low word first. Only a
+// device can tell: the sound chip's select and data registers share one long.
+template <bool Mapped = false, bool LowWordFirst = false>
 M68K_INLINE void writeLong(Cpu& cpu, uint32_t address, uint32_t value) {
   if constexpr (Mapped) expectMapped(longInMemory(cpu, address));
   if (Mapped || longInMemory(cpu, address)) [[likely]] {
@@ -273,7 +277,8 @@ M68K_INLINE void writeLong(Cpu& cpu, uint32_t address, uint32_t value) {
     setMemoryValue<uint32_t>(cpu, address, value);
     return;
   }
-  writeLongSlow(cpu, address, value);
+  if constexpr (LowWordFirst) writeLongLowWordFirstSlow(cpu, address, value);
+  else writeLongSlow(cpu, address, value);
 }
 
 // Pushes a long onto the active stack, high word first.
@@ -441,11 +446,11 @@ M68K_INLINE uint32_t readSized(Cpu& cpu, uint32_t address, bool program = false)
   else return readLong<Mapped>(cpu, address, program);
 }
 
-template <int Size, bool Mapped = false>
+template <int Size, bool Mapped = false, bool LowWordFirst = false>
 M68K_INLINE void writeSized(Cpu& cpu, uint32_t address, uint32_t value) {
   if constexpr (Size == 1) writeByte<Mapped>(cpu, address, static_cast<uint8_t>(value));
   else if constexpr (Size == 2) writeWord<Mapped>(cpu, address, static_cast<uint16_t>(value));
-  else writeLong<Mapped>(cpu, address, value);
+  else writeLong<Mapped, LowWordFirst>(cpu, address, value);
 }
 
 template <int Size, bool Mapped = false>

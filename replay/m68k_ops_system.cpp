@@ -166,7 +166,7 @@ M68K_INLINE void opClr(Cpu& cpu) {
     setLogicFlags<Size>(cpu, 0);
     prefetchNext<Mapped>(cpu);
     if (cpu.fault) return;
-    writeSized<Size, Mapped>(cpu, address, 0);
+    writeSized<Size, Mapped, true>(cpu, address, 0);
   }
 }
 

@@ -70,16 +70,25 @@ void setUpTimer(Machine& m) {
   setChannel(m, channel, true);
 }
 
+// The system reaches a chip register as a tune does, by selecting it first, and the chip
+// keeps that selection afterwards: a tune that selected another register before the call
+// writes to the system's one after it, as on the machine.
+void writeChipSelected(Machine& m, uint32_t index, uint8_t value) {
+  ym::selectRegister(m.chip, static_cast<uint8_t>(index));
+  writeChip(m, index, value);
+}
+
 // Giaccess(data, register): bit 7 of the register number asks for a write.
 int32_t accessChip(Machine& m) {
   const uint8_t data = static_cast<uint8_t>(argumentWord(m, 2));
   const uint16_t reg = argumentWord(m, 4);
+  ym::selectRegister(m.chip, static_cast<uint8_t>(reg));
   if (reg & 0x80) writeChip(m, reg & 0x0F, data);
   return m.chip.registers[reg & 0x0F];
 }
 
 void setPortA(Machine& m, uint8_t value) {
-  writeChip(m, 14, value);
+  writeChipSelected(m, 14, value);
 }
 
 // Super(stack): tunes run in supervisor mode already and stay there; a call from user
@@ -185,13 +194,13 @@ void playDosoundStep(Machine& m) {
   for (uint32_t n = 0; n < kDosoundCommandsPerVbl; ++n) {
     const uint8_t command = peek8(m, at);
     if (command < 0x10) {
-      writeChip(m, command, peek8(m, at + 1));
+      writeChipSelected(m, command, peek8(m, at + 1));
       at += 2;
     } else if (command == 0x80) {
       m.dosoundTemp = peek8(m, at + 1);
       at += 2;
     } else if (command == 0x81) { // register, signed step, end value: one step per VBL
-      writeChip(m, peek8(m, at + 1) & 0x0F, m.dosoundTemp);
+      writeChipSelected(m, peek8(m, at + 1) & 0x0F, m.dosoundTemp);
       m.dosoundTemp = static_cast<uint8_t>(m.dosoundTemp + static_cast<int8_t>(peek8(m, at + 2)));
       if (m.dosoundTemp != peek8(m, at + 3)) {
         m.dosoundPointer = at;

@@ -53,12 +53,20 @@ const Code kRegisters = {{
     0x11FC, 0x000C, 0x8802,         // 0E       move.b #12,$ffff8802.w
     0x31FC, 0x0A00, 0x8800,         // 14       move.w #$0a00,$ffff8800.w
     0x31FC, 0x0700, 0x8802,         // 1A       move.w #$0700,$ffff8802.w
-    0x21C0, 0x2004,                 // 20       move.l d0,$2004.w
-    0x42B8, 0x2000,                 // 24       clr.l $2000.w
-    0x4E75,                         // 28       rts
-    0x52B8, 0x2000,                 // 2A play: addq.l #1,$2000.w
-    0x4E75,                         // 2E exit: rts
-}, 0x00, 0x2E, 0x2A};
+    0x31FC, 0x0200, 0x8800,         // 20       move.w #$0200,$ffff8800.w
+    0x11FC, 0x0044, 0x8802,         // 26       move.b #$44,$ffff8802.w
+    0x42B8, 0x8800,                 // 2C       clr.l $ffff8800.w: 0 into R2, then select 0
+    0x31FC, 0x0400, 0x8800,         // 30       move.w #$0400,$ffff8800.w
+    0x11FC, 0x0021, 0x8802,         // 36       move.b #$21,$ffff8802.w
+    0x7200,                         // 3C       moveq #0,d1
+    0xC3B8, 0x8800,                 // 3E       and.l d1,$ffff8800.w: 0 into R4, then select 0
+    0x11FC, 0x0033, 0x8802,         // 42       move.b #$33,$ffff8802.w
+    0x21C0, 0x2004,                 // 48       move.l d0,$2004.w
+    0x42B8, 0x2000,                 // 4C       clr.l $2000.w
+    0x4E75,                         // 50       rts
+    0x52B8, 0x2000,                 // 52 play: addq.l #1,$2000.w
+    0x4E75,                         // 56 exit: rts
+}, 0x00, 0x56, 0x52};
 
 TEST(StMachine, SoundChipTakesByteWordAndLongWrites) {
   auto player = start(tuneFile("", kRegisters), 1);
@@ -67,6 +75,10 @@ TEST(StMachine, SoundChipTakesByteWordAndLongWrites) {
   EXPECT_EQ(chip.registers[8], 0);  // the long: select 8, then write 0
   EXPECT_EQ(chip.registers[9], 12);
   EXPECT_EQ(chip.registers[10], 7); // word writes: the high byte counts
+  // An instruction that reads, modifies and writes a long writes its low word first.
+  EXPECT_EQ(chip.registers[2], 0);
+  EXPECT_EQ(chip.registers[4], 0);
+  EXPECT_EQ(chip.registers[0], 0x33);
   EXPECT_EQ(st::peek32(player->machine, 0x2004), 1u); // d0 = the subtune
 }
 
@@ -141,6 +153,7 @@ TEST(StMachine, AnswersTheTosTrapsTunesUse) {
   EXPECT_EQ(st::peek32(m, 0x2000), 0x600Du);                  // Supexec ran the routine
   EXPECT_EQ(static_cast<int32_t>(st::peek32(m, 0x2004)), -32); // unknown: EINVFN
   EXPECT_EQ(m.chip.registers[8], 5);                           // Giaccess wrote
+  EXPECT_EQ(m.chip.selected, 8);                               // through the select register
   EXPECT_NE(st::peek32(m, 0x200C), 0u);                        // Super: the old stack
   EXPECT_TRUE(m.cpu.sr & 0x2000);
   const uint32_t block = st::peek32(m, 0x2010);
