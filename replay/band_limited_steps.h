@@ -13,7 +13,7 @@ namespace blep {
 constexpr uint32_t kSampleRate = 44100;
 constexpr int32_t kHalfWidth = 16;            // kernel reaches 16 samples each side
 constexpr int32_t kWidth = 2 * kHalfWidth;
-constexpr int32_t kPhases = 128;              // table rows a sample apart; steps between two rows interpolate
+constexpr int32_t kPhases = 128;              // table rows per sample; a step between two rows takes both
 constexpr int32_t kCapacity = 8192;           // samples held between two takes
 constexpr int32_t kGroup = 4;                 // a step is added in aligned groups of four samples
 constexpr int32_t kRowWidth = kGroup + kWidth + kGroup;
