@@ -35,13 +35,13 @@ SpriteNo patternSprite(int w, int h, bool holed, int flags) {
 
 FrameObjects makeFrameObjects() {
   FrameObjects objects{};
-  objects.sky = patternSprite(640, 400, false, kQuadCapable);
-  objects.landscape = patternSprite(640, 400, true, kQuadCapable);
+  objects.sky = patternSprite(640, 400, false, quadCapable);
+  objects.landscape = patternSprite(640, 400, true, quadCapable);
   for (SpriteNo& grass : objects.grass) {
-    grass = patternSprite(640, 80, true, kQuadCapable);
+    grass = patternSprite(640, 80, true, quadCapable);
   }
-  objects.small = patternSprite(16, 16, true, kQuadCapable);
-  objects.cell = patternSprite(64, 48, true, kQuadCapable);
+  objects.small = patternSprite(16, 16, true, quadCapable);
+  objects.cell = patternSprite(64, 48, true, quadCapable);
   objects.glyph = patternSprite(16, 16, true, kPlainSprite);
   objects.strip = patternSprite(640, 26, true, kPlainSprite);
   newQuad(101, objects.sky);

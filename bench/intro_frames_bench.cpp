@@ -49,7 +49,7 @@ BENCHMARK(moduleScreenFrame)->Unit(benchmark::kMicrosecond);
 
 void logoFadeFrame(benchmark::State& state) {
   startIntroServices();
-  spriteFromBmp(5001, assets::welcomeCaptionPicture(), kQuadCapable);
+  spriteFromBmp(5001, assets::welcomeCaptionPicture(), quadCapable);
   newQuad(5001, 5001);
   for (auto _ : state) {
     beginQuads();

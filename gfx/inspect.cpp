@@ -89,7 +89,7 @@ int imageHeight(SpriteNo image) {
 
 Colour spriteKeyColour(SpriteNo sprite) {
   const Picture* picture = pictureOf(sprite);
-  return picture ? toColour(picture->keyPixel) : 0;
+  return picture ? picture->keyColour : 0;
 }
 
 SpriteClip spriteClip(SpriteNo sprite) {
@@ -97,7 +97,7 @@ SpriteClip spriteClip(SpriteNo sprite) {
   if (!found) {
     return {};
   }
-  return {found->clip.x, found->clip.y, found->clip.w, found->clip.h};
+  return {found->clipRect.x, found->clipRect.y, found->clipRect.w, found->clipRect.h};
 }
 
 QuadInfo quadInfo(SpriteNo quad) {
@@ -105,5 +105,5 @@ QuadInfo quadInfo(SpriteNo quad) {
   if (!found) {
     return {};
   }
-  return {found->width, found->height, found->sprite};
+  return {found->displaySize.w, found->displaySize.h, found->sprite};
 }

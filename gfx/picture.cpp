@@ -27,7 +27,7 @@ Picture makePicture(int w, int h, bool fiveBit, std::vector<Pixel> pixels) {
 
 void markPicture(Picture& picture) {
   const Pixel mask = picture.fiveBit ? kFiveBitMask : kPixelMask;
-  const Pixel key = picture.keyPixel & mask;
+  const Pixel key = toPixel(picture.keyColour) & mask;
   const std::size_t width = static_cast<std::size_t>(picture.width);
   for (std::size_t row = 0; row < picture.rows.size(); ++row) {
     Pixel* pixels = picture.pixels.data() + row * width;

@@ -14,7 +14,7 @@ struct Picture {
   int width = 0;
   int height = 0;
   bool fiveBit = false;            // held at 5 bits a channel (a screen of 16 bits or less)
-  Pixel keyPixel = 0;              // the key colour in pixel form
+  Colour keyColour = 0;            // pixels of this colour are transparent
   std::vector<Pixel> pixels;       // width * height, row by row from the top
   std::vector<std::uint8_t> solid; // 1 where the pixel is drawn, 0 where transparent
   std::vector<RowState> rows;

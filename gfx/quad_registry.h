@@ -9,8 +9,10 @@
 struct QuadSprite {
   std::shared_ptr<Picture> picture;
   SpriteNo sprite = 0; // the sprite it was made from
-  int width = 0;       // display size
-  int height = 0;
+  struct {
+    int w = 0;
+    int h = 0;
+  } displaySize;       // the size it is shown at
 };
 
 extern NumberedObjects<QuadSprite> quads;

@@ -23,21 +23,19 @@ QuadSprite* findQuad(SpriteNo number) {
 
 int newQuad(SpriteNo quad, SpriteNo sprite) {
   const Sprite* source = findSprite(sprite);
-  if (!source || (source->flags & kQuadCapable) == 0) {
+  if (!source || (source->flags & quadCapable) == 0) {
     return refuseMake(quads, quad);
   }
   QuadSprite made;
   made.picture = source->picture;
   made.sprite = sprite;
-  made.width = source->picture->width;
-  made.height = source->picture->height;
+  made.displaySize = {source->picture->width, source->picture->height};
   return storeObject(quads, quad, std::move(made));
 }
 
 void setQuadSize(SpriteNo quad, int w, int h) {
   if (QuadSprite* target = findQuad(quad)) {
-    target->width = w;
-    target->height = h;
+    target->displaySize = {w, h};
   }
 }
 
@@ -46,10 +44,10 @@ void beginQuads() {}
 
 void drawQuad(SpriteNo quad, int x, int y, int alpha) {
   const QuadSprite* shown = findQuad(quad);
-  if (!shown || !screen.open || shown->width <= 0 || shown->height <= 0) {
+  if (!shown || !screen.open || shown->displaySize.w <= 0 || shown->displaySize.h <= 0) {
     return;
   }
-  const Rect area{x, y, shown->width, shown->height};
+  const Rect area{x, y, shown->displaySize.w, shown->displaySize.h};
   if (drawRecording) {
     recordDraw({RecordedDrawKind::quad, shown->picture, {}, area, SpriteBlend::opaque, alpha, 0});
   }

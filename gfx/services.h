@@ -18,7 +18,7 @@ using NativeHandle = std::uintptr_t; // 0 = none
 
 // Sprite flags.
 constexpr int kPlainSprite = 0;
-constexpr int kQuadCapable = 4;
+constexpr int quadCapable = 4;
 
 // openMainWindow flags.
 constexpr int kWindowBorderless = 1;

@@ -13,13 +13,13 @@ void showSprite(SpriteNo sprite, int x, int y, SpriteBlend blend, int intensity)
   if (drawRecording) {
     recordDraw({RecordedDrawKind::sprite,
                 shown->picture,
-                shown->clip,
-                {x, y, shown->clip.w, shown->clip.h},
+                shown->clipRect,
+                {x, y, shown->clipRect.w, shown->clipRect.h},
                 blend,
                 intensity,
                 0});
   }
-  drawPicturePart(screenCanvas(), *shown->picture, shown->clip, x, y, blend, intensity);
+  drawPicturePart(screenCanvas(), *shown->picture, shown->clipRect, x, y, blend, intensity);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 struct Sprite {
   std::shared_ptr<Picture> picture;
-  Rect clip; // the part that display calls show
+  Rect clipRect; // the part that display calls show
   int flags = kPlainSprite;
 };
 

@@ -15,11 +15,11 @@ Colour defaultKeyColour = 0;
 namespace {
 
 // Stores a new sprite made of picture under number, keyed with `key`.
-int storeSprite(SpriteNo number, Picture&& picture, int flags, Pixel key) {
-  picture.keyPixel = key;
+int storeSprite(SpriteNo number, Picture&& picture, int flags, Colour key) {
+  picture.keyColour = key;
   markPicture(picture);
   Sprite sprite;
-  sprite.clip = {0, 0, picture.width, picture.height};
+  sprite.clipRect = {0, 0, picture.width, picture.height};
   sprite.flags = flags;
   sprite.picture = std::make_shared<Picture>(std::move(picture));
   return storeObject(sprites, number, std::move(sprite));
@@ -44,14 +44,14 @@ int spriteFromBmp(SpriteNo number, std::span<const std::uint8_t> bmp, int flags)
   return storeSprite(number,
                      makePicture(decoded->width, decoded->height, picturesFiveBit(),
                                  std::move(decoded->pixels)),
-                     flags, toPixel(defaultKeyColour));
+                     flags, defaultKeyColour);
 }
 
 int newSprite(SpriteNo number, int w, int h, int flags) {
   if (!validPictureSize(w, h)) {
     return refuseMake(sprites, number);
   }
-  return storeSprite(number, makePicture(w, h, picturesFiveBit()), flags, toPixel(defaultKeyColour));
+  return storeSprite(number, makePicture(w, h, picturesFiveBit()), flags, defaultKeyColour);
 }
 
 int spriteFromScreen(SpriteNo number, int x, int y, int w, int h, int flags) {
@@ -74,12 +74,12 @@ int spriteFromScreen(SpriteNo number, int x, int y, int w, int h, int flags) {
   }
   if (reuse) {
     // Remade in place, so quads on the picture show the new pixels.
-    picture.keyPixel = toPixel(defaultKeyColour);
+    picture.keyColour = defaultKeyColour;
     markPicture(picture);
     existing->flags = flags;
     return number == 0 ? 1 : number;
   }
-  return storeSprite(number, std::move(fresh), flags, toPixel(defaultKeyColour));
+  return storeSprite(number, std::move(fresh), flags, defaultKeyColour);
 }
 
 int cloneSprite(SpriteNo sprite, SpriteNo number) {
@@ -89,7 +89,7 @@ int cloneSprite(SpriteNo sprite, SpriteNo number) {
   }
   Picture copy = *source->picture;
   const int flags = source->flags;
-  const Pixel key = source->picture->keyPixel;
+  const Colour key = source->picture->keyColour;
   return storeSprite(number, std::move(copy), flags, key);
 }
 
@@ -106,11 +106,11 @@ void setKeyColour(SpriteNo sprite, Colour colour) {
   if (!target) {
     return;
   }
-  const Pixel key = toPixel(colour);
-  if (target->picture->keyPixel == key) {
+  const Colour key = colour & 0xFFFFFF;
+  if (target->picture->keyColour == key) {
     return;
   }
-  target->picture->keyPixel = key;
+  target->picture->keyColour = key;
   markPicture(*target->picture);
 }
 
@@ -122,7 +122,7 @@ void setSpriteClip(SpriteNo sprite, int x, int y, int w, int h) {
   const int width = target->picture->width;
   const int height = target->picture->height;
   if (x == -1 && y == -1 && w == -1 && h == -1) {
-    target->clip = {0, 0, width, height};
+    target->clipRect = {0, 0, width, height};
     return;
   }
   x = std::min(std::max(x, 0), width);
@@ -135,10 +135,10 @@ void setSpriteClip(SpriteNo sprite, int x, int y, int w, int h) {
   if (h > height - y) {
     h = height - y;
   }
-  target->clip = {x, y, w, h};
+  target->clipRect = {x, y, w, h};
 }
 
 int spriteWidth(SpriteNo sprite) {
   const Sprite* target = findSprite(sprite);
-  return target ? target->clip.w : 0;
+  return target ? target->clipRect.w : 0;
 }

@@ -43,7 +43,7 @@ void fadeOut(SpriteNo logo, int x, int step) {
 }
 
 void makeLogo(SpriteNo logo, std::span<const std::uint8_t> picture) {
-  spriteFromBmp(logo, picture, kQuadCapable);
+  spriteFromBmp(logo, picture, quadCapable);
   newQuad(logo, logo);
 }
 

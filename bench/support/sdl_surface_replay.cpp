@@ -16,7 +16,7 @@ SDL_Surface* surfaceFor(SdlSurfaceReplay& replay, const Picture& picture, bool k
       picture.width * 4, SDL_PIXELFORMAT_RGB888);
   if (keyed) {
     // Transparent pixels are exactly those equal to the key.
-    SDL_SetColorKey(surface, SDL_TRUE, picture.keyPixel & kPixelMask);
+    SDL_SetColorKey(surface, SDL_TRUE, toPixel(picture.keyColour) & kPixelMask);
   }
   if (weight < 255) {
     SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);

@@ -17,9 +17,9 @@ void fillBar(SpriteNo bar, Colour colour) {
 }  // namespace
 
 void buildBootSprites() {
-  spriteFromBmp(bootPictureSprite, assets::bootScreenPicture(), kQuadCapable);
-  newSprite(greyBarQuad, kBarWidth, kBarHeight, kQuadCapable);
-  newSprite(blueBarQuad, kBarWidth, kBarHeight, kQuadCapable);
+  spriteFromBmp(bootPictureSprite, assets::bootScreenPicture(), quadCapable);
+  newSprite(greyBarQuad, kBarWidth, kBarHeight, quadCapable);
+  newSprite(blueBarQuad, kBarWidth, kBarHeight, quadCapable);
   fillBar(blueBarQuad, rgb(0, 0, 96));
   fillBar(greyBarQuad, rgb(240, 240, 240));
   newQuad(blueBarQuad, blueBarQuad);

@@ -20,7 +20,7 @@ void buildDocumentFont() {
     // An absent picture has width 0; the first cell is still made, and blank.
     for (int column = 0, x = 0; imageWidth(kFontImage) >= x; ++column, x += kCell) {
       const SpriteNo glyph = documentFontQuad + kGlyphsPerRow * pass + column;
-      makeCellSprite(glyph, kFontImage, kCellImage, x, kCell * pass, kCell, kCell, kQuadCapable);
+      makeCellSprite(glyph, kFontImage, kCellImage, x, kCell * pass, kCell, kCell, quadCapable);
       newQuad(glyph, glyph);
     }
   }

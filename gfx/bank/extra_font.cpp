@@ -18,7 +18,7 @@ void buildExtraFont(std::span<const std::uint8_t> picture) {
   imageFromBmp(kExtraFontImage, picture);
   for (int k = 0, x = 0; k < kMaxCells && imageWidth(kExtraFontImage) >= x; ++k, x += kCell) {
     const SpriteNo n = kFirstExtraGlyph + k;
-    makeCellSprite(n, kExtraFontImage, kCellImage, x, 0, kCell, kCell, kQuadCapable);
+    makeCellSprite(n, kExtraFontImage, kCellImage, x, 0, kCell, kCell, quadCapable);
     newQuad(n, n);
     setQuadSize(n, kShownSize, kShownSize);
   }

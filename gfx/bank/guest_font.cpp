@@ -23,8 +23,8 @@ void buildGuestFont(std::span<const std::uint8_t> picture) {
   for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < kColumns; ++c) {
       const SpriteNo n = kFirstGuestGlyph + a;
-      newSprite(n, kCell, kCell, kQuadCapable);
-      spriteFromScreen(n, kCell * c, kCell * r, kCell, kCell, kQuadCapable);
+      newSprite(n, kCell, kCell, quadCapable);
+      spriteFromScreen(n, kCell * c, kCell * r, kCell, kCell, quadCapable);
       newQuad(n, n);
       ++a;
     }

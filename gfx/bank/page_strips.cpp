@@ -13,7 +13,7 @@ constexpr int kStripHeight = 16;
 
 void buildPageStrips() {
   for (SpriteNo n = 0; n < kStripCount; ++n) {
-    newSprite(n, kStripWidth, kStripHeight, kQuadCapable);
+    newSprite(n, kStripWidth, kStripHeight, quadCapable);
     setKeyColour(n, rgb(255, 0, 255));
     beginDraw(spriteTarget(n));
     cutImage(pageImage, kStripImage, 0, kStripHeight * n, kStripWidth, kStripHeight);

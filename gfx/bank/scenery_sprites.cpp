@@ -28,17 +28,17 @@ constexpr int kMenuLineFlags = 1; // asks for nothing that changes behaviour
 }  // namespace
 
 void buildScenerySprites() {
-  skySprite = spriteFromBmp(kFreeNumber, assets::skyPicture(), kQuadCapable);
-  landscapeSprite = spriteFromBmp(kFreeNumber, assets::landscapePicture(), kQuadCapable);
+  skySprite = spriteFromBmp(kFreeNumber, assets::skyPicture(), quadCapable);
+  landscapeSprite = spriteFromBmp(kFreeNumber, assets::landscapePicture(), quadCapable);
   setKeyColour(landscapeSprite, rgb(255, 255, 255));
-  bigFontSheet = spriteFromBmp(kFreeNumber, assets::bigFontPicture(), kQuadCapable);
+  bigFontSheet = spriteFromBmp(kFreeNumber, assets::bigFontPicture(), quadCapable);
   setKeyColour(bigFontSheet, rgb(255, 255, 255));
-  grassSprite1 = spriteFromBmp(kFreeNumber, assets::grassPicture1(), kQuadCapable);
-  grassSprite2 = spriteFromBmp(kFreeNumber, assets::grassPicture2(), kQuadCapable);
-  grassSprite3 = spriteFromBmp(kFreeNumber, assets::grassPicture3(), kQuadCapable);
+  grassSprite1 = spriteFromBmp(kFreeNumber, assets::grassPicture1(), quadCapable);
+  grassSprite2 = spriteFromBmp(kFreeNumber, assets::grassPicture2(), quadCapable);
+  grassSprite3 = spriteFromBmp(kFreeNumber, assets::grassPicture3(), quadCapable);
   menuLineSprite = spriteFromBmp(kFreeNumber, assets::menuLinePicture(), kMenuLineFlags);
   pageImage = imageFromBmp(kFreeNumber, assets::menuPagePicture());
-  pageSprite = spriteFromBmp(kFreeNumber, assets::menuPagePicture(), kQuadCapable);
+  pageSprite = spriteFromBmp(kFreeNumber, assets::menuPagePicture(), quadCapable);
   setKeyColour(pageSprite, rgb(255, 0, 255));
 
   skyQuad = newQuad(kFreeNumber, skySprite);
@@ -47,7 +47,7 @@ void buildScenerySprites() {
   grassQuad2 = newQuad(kFreeNumber, grassSprite2);
   grassQuad3 = newQuad(kFreeNumber, grassSprite3);
 
-  logoSprite = spriteFromBmp(kFreeNumber, assets::logoPicture(), kQuadCapable);
+  logoSprite = spriteFromBmp(kFreeNumber, assets::logoPicture(), quadCapable);
   setKeyColour(logoSprite, 0);
   newQuad(logoQuad, logoSprite);
 }

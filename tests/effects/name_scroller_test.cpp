@@ -218,7 +218,7 @@ class NameScrollerDrawing : public NameScroller {
 }  // namespace
 
 TEST_F(NameScrollerDrawing, NamesAreSheetCellsKeyedWhiteAtRow296) {
-  bigFontSheet = spriteFromBmp(-1, standInSheet(), kQuadCapable);
+  bigFontSheet = spriteFromBmp(-1, standInSheet(), quadCapable);
   setKeyColour(bigFontSheet, rgb(255, 255, 255));
   nameText = std::string("AZ!f{ ") + '\x1F' + std::string(20, ' ');
   nameLine.limit = textLength(nameText);

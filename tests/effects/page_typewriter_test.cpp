@@ -99,7 +99,7 @@ class PageTypewriterDrawing : public PageTypewriter {
     PageTypewriter::SetUp();
     const std::vector<std::uint8_t> page = standInMenuPage();
     pageImage = imageFromBmp(-1, page);
-    pageSprite = spriteFromBmp(-1, page, kQuadCapable);
+    pageSprite = spriteFromBmp(-1, page, quadCapable);
     setKeyColour(pageSprite, kMagenta);
     buildPageStrips();
     clearBackBuffer(kBackground);

@@ -13,7 +13,7 @@ namespace {
 
 // A sprite with a see-through checker of black (the key) over a colour gradient.
 SpriteNo checkerSprite(SpriteNo number, int w, int h) {
-  newSprite(number, w, h, kQuadCapable);
+  newSprite(number, w, h, quadCapable);
   beginDraw(spriteTarget(number));
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {

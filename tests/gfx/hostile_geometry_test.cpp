@@ -18,7 +18,7 @@ constexpr int kExtremes[] = {kMin, kMin + 1, -641, -1, 0, 639, 640, kMax - 1, kM
 
 TEST(HostileGeometry, DisplayAndDrawingClipAtTheIntegerEnds) {
   headlessStartServices();
-  newSprite(1, 8, 8, kQuadCapable);
+  newSprite(1, 8, 8, quadCapable);
   newQuad(1, 1);
   newImage(1, 8, 8);
   clearBackBuffer(0x123456);

@@ -10,7 +10,7 @@ namespace {
 
 // A 32 x 32 sprite whose pixel (x, y) has red x + 1 and green y + 1: never black.
 SpriteNo numberedSprite(SpriteNo number) {
-  newSprite(number, 32, 32, kQuadCapable);
+  newSprite(number, 32, 32, quadCapable);
   beginDraw(spriteTarget(number));
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 32; ++x) {
@@ -31,7 +31,7 @@ TEST(Quads, OnlyQuadCapableSpritesMakeQuads) {
     EXPECT_FALSE(quadExists(10));
     drawQuad(10, 0, 0); // draws nothing, does not crash
   }
-  newSprite(1, 4, 3, kQuadCapable);
+  newSprite(1, 4, 3, quadCapable);
   EXPECT_NE(newQuad(10, 1), 0);
   EXPECT_EQ(quadInfo(10).width, 4);
   EXPECT_EQ(quadInfo(10).height, 3);

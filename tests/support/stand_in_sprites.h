@@ -8,7 +8,7 @@
 // the same number when `withQuad`.
 inline SpriteNo makeSolidSprite(SpriteNo number, int w, int h, Colour fill, Colour firstColumn,
                                 bool withQuad) {
-  newSprite(number, w, h, kQuadCapable);
+  newSprite(number, w, h, quadCapable);
   beginDraw(spriteTarget(number));
   fillRect(0, 0, w, h, fill);
   fillRect(0, 0, 1, h, firstColumn);
