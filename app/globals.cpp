@@ -5,7 +5,7 @@ std::int32_t tuneNumber = 1;
 std::int32_t displayMode = 0;
 std::int32_t viewTop = 40;
 std::int32_t desktopDepth = 32;
-std::uint32_t loopStartTime = 0;
+std::int32_t loopStartTime = 0;
 
 std::string nameText;
 std::string nameTextOriginal;

@@ -9,7 +9,7 @@ extern std::int32_t tuneNumber;     // 1 to 10: the tune that plays, or that sta
 extern std::int32_t displayMode;    // 0 none yet, 1 full screen, 2 window
 extern std::int32_t viewTop;        // 40: top of the 640x400 picture band
 extern std::int32_t desktopDepth;   // bits per pixel of the primary desktop
-extern std::uint32_t loopStartTime; // tickCount when the main loop began
+extern std::int32_t loopStartTime;  // tickCount when the main loop began
 
 extern std::string nameText;
 extern std::string nameTextOriginal;

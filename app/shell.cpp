@@ -124,7 +124,7 @@ void runDemo() {
   buildSpritesAndRunIntro();
   tuneNumber = kMainTune;
   startTune();
-  loopStartTime = tickCount();
+  loopStartTime = static_cast<std::int32_t>(tickCount());
   runMainLoop();
   shutdown();
 }

@@ -25,7 +25,8 @@ constexpr int kLogoRow = 348; // below viewTop
 
 void drawMainScreenFrame() {
   // Whether the page is due goes by the time the frame begins.
-  const bool pageDue = static_cast<std::int32_t>(tickCount() - loopStartTime) > kPageDelay;
+  const auto sinceStart = static_cast<std::int32_t>(tickCount() - static_cast<std::uint32_t>(loopStartTime));
+  const bool pageDue = sinceStart > kPageDelay;
   drawBackdrop();
   if (pageDue) {
     drawPageTypewriter();

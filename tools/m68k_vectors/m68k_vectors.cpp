@@ -21,6 +21,7 @@ namespace {
 
 constexpr uint32_t kAddressSpace = 1u << 24;
 constexpr std::size_t kLargestVectorFile = 256u << 20; // the shared files are under 1 MB each
+constexpr int kSkipped = 77;                              // the test runner's code for a skip
 
 // 16 MiB of RAM; the addresses a test touches are cleared before the next one.
 struct Ram {
@@ -119,15 +120,20 @@ std::vector<std::filesystem::path> vectorFiles(std::filesystem::path dir) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: m68k-vectors DIR [-v] [-m] [FILTER]\n");
+    std::fprintf(stderr, "usage: m68k-vectors DIR [-v] [-m] [--skip-absent] [FILTER]\n");
     return 2;
   }
-  bool verbose = false, mapped = false;
+  bool verbose = false, mapped = false, skipAbsent = false;
   std::string filter;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "-v") == 0) verbose = true;
     else if (std::strcmp(argv[i], "-m") == 0) mapped = true;
+    else if (std::strcmp(argv[i], "--skip-absent") == 0) skipAbsent = true;
     else filter = argv[i];
+  }
+  if (skipAbsent && !std::filesystem::exists(argv[1])) {
+    std::printf("m68k-vectors: %s is absent: skipped\n", argv[1]);
+    return kSkipped;
   }
   std::vector<std::filesystem::path> files;
   try {
