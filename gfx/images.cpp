@@ -79,7 +79,7 @@ int newImage(SpriteNo number, int w, int h) {
 int cloneImage(SpriteNo source, SpriteNo destination) {
   const Image* original = findImage(source);
   if (!original) {
-    return refuseMake(images, destination);
+    return 0; // a missing source: nothing happens
   }
   // Into an image of the same size the pixels are copied in place: the start screen wipes
   // its star image this way every frame, and a fresh 640x480 allocation each time costs
@@ -95,7 +95,10 @@ int cloneImage(SpriteNo source, SpriteNo destination) {
 
 int cutImage(SpriteNo source, SpriteNo destination, int x, int y, int w, int h) {
   const Image* original = findImage(source);
-  if (!original || !validPictureSize(w, h)) {
+  if (!original) {
+    return 0;
+  }
+  if (!validPictureSize(w, h)) {
     return refuseMake(images, destination);
   }
   Image cut = blackImage(w, h);

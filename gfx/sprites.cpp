@@ -14,8 +14,12 @@ Colour defaultKeyColour = 0;
 
 namespace {
 
-// Stores a new sprite made of picture under number, keyed with `key`.
+// Stores a new sprite made of picture under number, keyed with `key`. Sprites are held at
+// the screen's precision: without an open screen none is made.
 int storeSprite(SpriteNo number, Picture&& picture, int flags, Colour key) {
+  if (!screen.open) {
+    return refuseMake(sprites, number);
+  }
   picture.keyColour = key;
   markPicture(picture);
   Sprite sprite;
@@ -85,7 +89,7 @@ int spriteFromScreen(SpriteNo number, int x, int y, int w, int h, int flags) {
 int cloneSprite(SpriteNo sprite, SpriteNo number) {
   const Sprite* source = findSprite(sprite);
   if (!source) {
-    return refuseMake(sprites, number);
+    return 0; // a missing source: nothing happens
   }
   Picture copy = *source->picture;
   const int flags = source->flags;

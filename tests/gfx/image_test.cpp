@@ -19,7 +19,9 @@ TEST(Images, CutPastTheEdgeComesOutBlack) {
   }
   ASSERT_NE(cutImage(1, 3, -2147483647, 2147483647, 4, 4), 0);
   EXPECT_EQ(imagePixel(3, 0, 0), 0u);
-  EXPECT_EQ(cutImage(9, 3, 0, 0, 4, 4), 0);
+  EXPECT_EQ(cutImage(9, 3, 0, 0, 4, 4), 0); // a missing source: image 3 stays
+  EXPECT_TRUE(imageExists(3));
+  EXPECT_EQ(cutImage(1, 3, 0, 0, 0, 4), 0);
   EXPECT_FALSE(imageExists(3)); // a make that fails has still freed what the number held
 }
 

@@ -184,7 +184,6 @@ TEST(Sprites, NumbersFreeCloneAndReplace) {
     int (*make)(SpriteNo, const std::vector<std::uint8_t>&);
   };
   const FailedMake failures[] = {
-      {"clone of a missing sprite", [](SpriteNo n, const auto&) { return cloneSprite(2000, n); }},
       {"zero width", [](SpriteNo n, const auto&) { return newSprite(n, 0, 5); }},
       {"too wide", [](SpriteNo n, const auto&) { return newSprite(n, 9000, 5); }},
       {"not a picture", [](SpriteNo n, const auto& bytes) { return spriteFromBmp(n, bytes); }},
@@ -194,6 +193,13 @@ TEST(Sprites, NumbersFreeCloneAndReplace) {
     EXPECT_EQ(failure.make(3, notABmp), 0) << failure.what;
     EXPECT_FALSE(spriteExists(3)) << failure.what;
   }
+  // A call on a missing number does nothing at all, and no sprite is made without a screen.
+  ASSERT_NE(newSprite(3, 4, 4), 0);
+  EXPECT_EQ(cloneSprite(2000, 3), 0);
+  EXPECT_TRUE(spriteExists(3));
+  closeScreen();
+  EXPECT_EQ(newSprite(3, 4, 4), 0);
+  EXPECT_FALSE(spriteExists(3));
 }
 
 TEST(Sprites, CloseScreenEmptiesSpritesButKeepsImages) {
