@@ -296,15 +296,15 @@ bool applyRelocations(MappedModule& module, const ImageLayout& layout, std::uint
     return true;
   }
   std::uint8_t* codeBase = module.codeBase;
-  // The walk ends at a zero block, whatever the directory's size says, or where the image
-  // ends (a directory filled to the image's last byte has no zero block after it); no block
-  // may reach past the image.
+  // The walk ends at a zero block or where the directory ends (a linker may fill the
+  // directory to its last byte); no block may reach past either end.
+  const std::uint64_t directoryEnd = std::uint64_t{layout.relocations.virtualAddress} + layout.relocations.size;
   for (std::uint64_t block = layout.relocations.virtualAddress;;) {
-    if (block == layout.sizeOfImage) {
+    if (block == directoryEnd) {
       return true;
     }
     if (!insideImage(layout, block, 4)) {
-      return false;
+      return false;  // the walk left the image without meeting a zero block
     }
     const auto page = load<std::uint32_t>(codeBase + block);
     if (page == 0) {
@@ -314,7 +314,8 @@ bool applyRelocations(MappedModule& module, const ImageLayout& layout, std::uint
       return false;
     }
     const auto blockSize = load<std::uint32_t>(codeBase + block + 4);
-    if (blockSize < kRelocationBlockHeaderSize || !insideImage(layout, block, blockSize)) {
+    if (blockSize < kRelocationBlockHeaderSize || !insideImage(layout, block, blockSize) ||
+        block + blockSize > directoryEnd) {
       return false;
     }
     const std::uint64_t entries = (blockSize - kRelocationBlockHeaderSize) / 2;

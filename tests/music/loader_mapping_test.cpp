@@ -86,20 +86,21 @@ TEST_P(LoaderMapping, RelocatesWhenTheBlocksFillTheDirectoryToTheImageEnd) {
   unmapModule(module);
 }
 
-TEST_P(LoaderMapping, RelocatesEveryBlockUpToTheZeroOneWhateverTheDirectorySize) {
-  // The directory's size covers the first block only; the second is applied all the same.
+TEST_P(LoaderMapping, EndsTheRelocationWalkWithItsDirectory) {
+  // What follows the directory is not read as blocks, though it looks like one: here a
+  // block for the second page that the directory's size leaves out.
   fakePlatform.takenAddresses = {fakeSlotBase(0)};
   PeImageSpec twoPages = spec;
   twoPages.sections[1].data.resize(0x30, 0);
-  put32(twoPages.sections[1].data, 0x20, 0x00402000);  // a pointer in the second page
+  put32(twoPages.sections[1].data, 0x20, 0x00402000);
   twoPages.relocations.push_back({0x2020, kRelHighLow});
   PeImage image = buildPeImage(twoPages);
-  put32(image.bytes, image.directoriesOffset + 44, 12);  // one block: its header and two entries
+  put32(image.bytes, image.directoriesOffset + 44, 16);  // the first block: its header and four entries
   MappedModule* module = mapModule(image.bytes);
   ASSERT_NE(module, nullptr);
   const std::uint64_t delta = fakeSlotBase(1) - fakeSlotBase(0);
   EXPECT_EQ(pointerAt(module, 0x1010), spec.imageBase + 0x2010 + delta);
-  EXPECT_EQ(get32(module->codeBase + 0x2020), 0x00402000u + static_cast<std::uint32_t>(delta));
+  EXPECT_EQ(get32(module->codeBase + 0x2020), 0x00402000u);
   unmapModule(module);
 }
 
