@@ -27,10 +27,10 @@ std::vector<std::string> splitPieces(std::span<const std::uint8_t> item) {
   std::vector<std::string> pieces;
   std::string piece;
   for (const std::uint8_t byte : item) {
-    if (byte == '\n') {
+    if (byte == 0) {
       pieces.push_back(piece);
       piece.clear();
-    } else if (byte != '\r') {
+    } else {
       piece.push_back(static_cast<char>(byte));
     }
   }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-// Splits an item that holds one piece a line (each ended by a line feed) into its pieces.
+// Splits an item of zero-terminated pieces into its pieces.
 std::vector<std::string> splitPieces(std::span<const std::uint8_t> item);
 
 // Each builds its text from the embedded items; an absent item gives the surrounding

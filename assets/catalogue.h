@@ -29,7 +29,7 @@ std::span<const std::uint8_t> coderCreditPicture();
 std::span<const std::uint8_t> bootScreenPicture();
 std::span<const std::uint8_t> startScreenPicture();
 
-// Texts. The three piece lists hold one piece a line, each ended by a line feed.
+// Texts. The three piece lists hold zero-terminated pieces.
 std::span<const std::uint8_t> namePieces();
 std::span<const std::uint8_t> roleText();
 std::span<const std::uint8_t> guestPieces();

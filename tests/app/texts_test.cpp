@@ -12,8 +12,8 @@ long markers(const std::string& text) {
   return std::count(text.begin(), text.end(), '#');
 }
 
-TEST(Texts, SplitPiecesTakesOnePieceALine) {
-  const std::string item = "  one\n#two\n\n#\n";
+TEST(Texts, SplitPiecesTakesZeroTerminatedPieces) {
+  const std::string item = std::string("  one\0#two\0\0#\0", 13);
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(item.data()),
                                             item.size());
   EXPECT_EQ(splitPieces(bytes), (std::vector<std::string>{"  one", "#two", "", "#"}));

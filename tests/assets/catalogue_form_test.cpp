@@ -104,14 +104,14 @@ std::string text(Accessor bytes) {
     return {span.begin(), span.end()};
 }
 
-// The lines of a piece list, each of which must end in a line feed.
+// The pieces of a piece list, each of which must end in a zero.
 std::vector<std::string> pieces(Accessor bytes) {
     const std::string all = text(bytes);
     EXPECT_FALSE(all.empty());
-    EXPECT_EQ(all.back(), '\n');
+    EXPECT_EQ(all.back(), '\0');
     std::vector<std::string> lines;
     std::size_t start = 0;
-    for (std::size_t end; (end = all.find('\n', start)) != std::string::npos; start = end + 1)
+    for (std::size_t end; (end = all.find('\0', start)) != std::string::npos; start = end + 1)
         lines.push_back(all.substr(start, end - start));
     return lines;
 }
@@ -265,12 +265,12 @@ TEST(CatalogueForm, EveryTextCharacterMapsToAGlyphWithInk) {
     }
     const Picture role = load(assets::roleFontPicture);
     for (unsigned char c : text(assets::roleText))
-        if (c != ' ' && c != '#' && c != '\n') {
+        if (c != ' ' && c != '#' && c != 0) {
             ASSERT_TRUE(cellHasInk(role, 16 * roleGlyph(c), 0, 16, 16, kRoleBackground)) << "role character " << c;
         }
     const Picture big = load(assets::bigFontPicture);
     for (unsigned char c : text(assets::namePieces))
-        if (c != ' ' && c != '#' && c != '\n') {
+        if (c != ' ' && c != '#' && c != 0) {
             ASSERT_TRUE(cellHasInk(big, 64 * ((c - 32) % 10), 48 * ((c - 32) / 10), 64, 48, kWhite)) << "name character " << c;
         }
 }
@@ -413,9 +413,11 @@ TEST(CatalogueForm, TextBlocksHaveTheirLengthsAndMargins) {
 }
 
 TEST(CatalogueForm, TextsArePrintableAscii) {
-    for (Accessor bytes : {assets::namePieces, assets::roleText, assets::guestPieces, assets::extraTextBlock,
-                           assets::documentTextBlock})
-        for (unsigned char c : text(bytes)) ASSERT_TRUE((c >= 32 && c <= 126) || c == '\n') << int(c);
+    // The piece lists end each piece with a zero; the blocks have no terminator.
+    for (Accessor bytes : {assets::namePieces, assets::roleText, assets::guestPieces})
+        for (unsigned char c : text(bytes)) ASSERT_TRUE((c >= 32 && c <= 126) || c == 0) << int(c);
+    for (Accessor bytes : {assets::extraTextBlock, assets::documentTextBlock})
+        for (unsigned char c : text(bytes)) ASSERT_TRUE(c >= 32 && c <= 126) << int(c);
 }
 
 TEST(CatalogueForm, CheckingReaderRefusesCutAndDamagedFiles) {

@@ -82,11 +82,11 @@ inline void startMainScreenEffects() {
   guestLine.limit = textLength(guestText);
 }
 
-// The pieces of an embedded item that holds one piece a line.
+// The pieces of an embedded item of zero-terminated pieces.
 inline std::vector<std::string> cataloguePieces(std::span<const std::uint8_t> item) {
   std::vector<std::string> pieces(1);
   for (const std::uint8_t byte : item) {
-    if (byte == '\n') {
+    if (byte == 0) {
       pieces.emplace_back();
     } else {
       pieces.back().push_back(static_cast<char>(byte));

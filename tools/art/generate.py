@@ -65,7 +65,7 @@ def itemBytes():
         yield name + ".bmp", bmpBytes(image, bitsPerPixel, palette)
     for name, make in TEXTS.items():
         text = make()
-        if not all(32 <= ord(c) <= 126 or c == "\n" for c in text):
+        if not all(32 <= ord(c) <= 126 or c == "\0" for c in text):
             raise ValueError(f"{name} holds a character outside printable ASCII")
         yield name + ".txt", text.encode("ascii")
 

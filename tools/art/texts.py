@@ -53,7 +53,7 @@ def namePieces():
     if [len(name) for name in NAMES] != NAME_LENGTHS:
         raise ValueError("a name has the wrong length for its chunk")
     pieces = [" " * 18 + HANDLE] + ["#" + " " * 20 + name for name in NAMES] + ["#"]
-    return "".join(piece + "\n" for piece in pieces)
+    return "".join(piece + "\0" for piece in pieces)
 
 
 def roleText():
@@ -61,7 +61,7 @@ def roleText():
         requireCharacters(role, ROLE_CHARACTERS, "a role")
         if len(role) > 36:
             raise ValueError(f"role too long for its field: {role!r}")
-    return " " * 41 + "".join(role.ljust(40) + "#" for role in ROLES) + "\n"
+    return " " * 41 + "".join(role.ljust(40) + "#" for role in ROLES) + "\0"
 
 
 def guestPieces():
@@ -79,7 +79,7 @@ def guestPieces():
         if not low <= len(piece) <= high:
             raise ValueError(f"guest piece of {len(piece)} characters: {piece[:30]!r}")
     assert sum(len(piece) for piece in pieces) == GUEST_TOTAL
-    return "".join(piece + "\n" for piece in pieces)
+    return "".join(piece + "\0" for piece in pieces)
 
 
 def extraTextBlock():
