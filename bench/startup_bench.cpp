@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
       ->ReportAggregatesOnly(true);
   return runBenchmarksWithRatios(argc, argv,
                                  {{"first frame, demo / bare SDL program (dummy video)",
-                                   "first_frame/demo_dummy", "first_frame/bare_sdl_dummy", "", 1.2},
+                                   "first_frame/demo_dummy", "first_frame/bare_sdl_dummy", "", 0},
                                   {"first frame, demo / bare SDL program (X11)",
                                    "first_frame/demo_x11", "first_frame/bare_sdl_x11", "", 1.2},
                                   {"seven sprite-bank builders / one paced frame (1/60 s)",

@@ -71,7 +71,8 @@ void moveWindowUp() {
   }
 }
 
-// Back to the top of the page; the first text line is blanked in the strip and the page.
+// Back to the top of the page; the first text line is blanked in the strip, the first two
+// in the page.
 void restartPage() {
   pageScrollY = 0.0f;
   pageReveal = 0;

@@ -1,7 +1,7 @@
 // The page typewriter: the menu page is typed out one 16-pixel line at a time just below a
 // 128-row window of the lines typed so far; then window and line move up together by one
-// line. After the last line it starts again from the top of the page, with the page's
-// first line blanked.
+// line. After the last line it starts again from the top of the page, with its first
+// text line blanked in that line's strip and its first two in the page.
 #pragma once
 
 #include <cstdint>

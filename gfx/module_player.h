@@ -1,5 +1,5 @@
 // The module player: plays a tracker module held in memory on a thread of its own.
-// Modules are numbered like the other service objects.
+// Modules are held under numbers from 0 that the caller chooses.
 #pragma once
 
 #include <cstdint>

@@ -20,8 +20,9 @@ constexpr uint16_t kCallSr = 0x2300;           // supervisor, VBL and MFP interr
 // A requested call waits for the CPU to fall idle and starts at the next multiple of this
 // many cycles, so that when it starts does not depend on how the run is cut into slices.
 constexpr uint64_t kCallGrid = 64;
-// The picture: 313 lines of 512 cycles a frame, 200 of them displayed from line 63. Timer B
-// in event count mode counts the ends of the displayed lines.
+// The picture: lines of 512 cycles, each frame (one VBL period) starting with line 0, 200 of
+// them displayed from line 63. Timer B in event count mode counts the ends of the displayed
+// lines.
 constexpr uint32_t kCyclesPerLine = 512;
 constexpr uint32_t kFirstDisplayedLine = 63;
 constexpr uint32_t kDisplayedLines = 200;

@@ -1,7 +1,7 @@
 // soak [FRAMES] — runs the demo's real sequence on the headless back end with the stepped
 // clock, goes on to the main screen, and keeps the main loop running for FRAMES frames
-// (212400 by default: an hour at 59 frames a second), stepping the tune every ten seconds
-// of frames. Prints the resident size once a minute of frames, ends the run cleanly (so
+// (216000 by default: an hour of frames at the demo's pace, 60 a second), stepping the tune
+// every ten seconds of frames. Prints the resident size once a minute of frames, ends the run cleanly (so
 // that a sanitized build checks for leaks) and exits non-zero when the resident size has
 // grown by more than 2 MiB after the first minute.
 #include <climits>
@@ -19,7 +19,8 @@
 
 namespace {
 
-constexpr int kFramesPerMinute = 59 * 60;
+constexpr int kFramesPerSecond = 60; // the pace the shell sets gives 60 frames a second
+constexpr int kFramesPerMinute = 60 * kFramesPerSecond;
 constexpr int kStartScreenKey = 3;    // F2: window mode
 constexpr int kModuleScreenKey = 300; // Space ends the picture screen
 constexpr int kMainScreenFrame = 600;
@@ -43,7 +44,7 @@ long residentKiB() {
 int main(int argc, char** argv) {
   // The growth is measured from the first minute of frames on, so a run needs two at least.
   const auto frames = argc > 1 ? parseWholeNumber(argv[1], 2 * kFramesPerMinute, INT_MAX - kMainScreenFrame)
-                               : std::optional<long long>(212400);
+                               : std::optional<long long>(60 * kFramesPerMinute);
   if (argc > 2 || !frames) {
     std::fprintf(stderr, "usage: soak [FRAMES]   (FRAMES from %d, two minutes of frames)\n",
                  2 * kFramesPerMinute);
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
     keys[kKeySpace] = presented >= kModuleScreenKey && presented < kModuleScreenKey + 3;
     // M pressed for a frame every ten seconds of main-screen frames.
     const int mainFrame = presented - kMainScreenFrame;
-    keys[kKeyM] = mainFrame > 0 && mainFrame % 590 == 0;
+    keys[kKeyM] = mainFrame > 0 && mainFrame % (10 * kFramesPerSecond) == 0;
   });
   headlessOnPresent([&](int frameIndex, const std::uint32_t*) {
     const int mainFrame = frameIndex - kMainScreenFrame;
