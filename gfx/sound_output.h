@@ -16,7 +16,10 @@ int openSoundOutput(const char* deviceName);
 void queueSound(int output, const void* bytes, std::uint32_t count);
 // Bytes queued and not yet played.
 std::uint32_t queuedSoundBytes(int output);
-// Drops the sound queued and not yet played; the output stays open for more.
+// Drops the sound queued and not yet played, fading out its first 5 ms (gfx/sound_fade.h)
+// so that the cut is not heard as a click; the output stays open for more, which plays
+// after the fade.
 void clearQueuedSound(int output);
-// Stops the output at once and frees it; queued sound is dropped.
+// Stops the output and frees it: queued sound is dropped as by clearQueuedSound, and the
+// fade plays on after the call.
 void closeSoundOutput(int output);

@@ -87,6 +87,10 @@ void headlessSetSoundAvailable(bool available);
 bool headlessSoundOutputOpen(const char* deviceName);
 // When false, played sound is dropped instead of recorded (for long runs).
 void headlessSetSoundRecording(bool keep);
+// Whether every open output holds at least `nanoseconds` of sound not yet played. The
+// stepped clock can move faster than the players' threads feed their outputs, which then
+// play silence: a caller that wants the sound whole waits for this before stepping.
+bool headlessSoundQueuedFor(std::uint64_t nanoseconds);
 
 // Resets the back end, starts the services and opens the windowed screen as the demo does
 // at start-up, on a desktop of the given depth: the usual first step of a test that draws.

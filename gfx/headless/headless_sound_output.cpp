@@ -2,7 +2,6 @@
 // 44100 frames a second and records what it played, per device name, for tests and for
 // the capture tool.
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -10,15 +9,18 @@
 
 #include "gfx/headless/headless_clock.h"
 #include "gfx/headless/headless_control.h"
+#include "gfx/sample_queue.h"
+#include "gfx/sound_fade.h"
 #include "gfx/sound_output.h"
 
 namespace {
 
 struct HeadlessOutput {
   std::string deviceName;
-  std::vector<std::int16_t> queue; // samples not yet played
-  std::uint64_t playedFrames = 0;  // frames played since the output opened
-  std::uint64_t openedAt = 0;      // nanoseconds on the headless clock
+  SampleQueue fading;             // the fade-out of sound dropped, played before the queue
+  SampleQueue queue;              // samples not yet played
+  std::uint64_t playedFrames = 0; // frames played since the output opened
+  std::uint64_t openedAt = 0;     // nanoseconds on the headless clock
 };
 
 std::mutex soundMutex;
@@ -28,24 +30,38 @@ int nextOutput = 1;
 bool soundAvailable = true;
 bool keepRecordings = true;
 
-// Plays what the clock says has been played since the last look: queued samples first,
-// then silence where the queue ran dry.
+// Moves up to `samples` samples from the front of `from` to the output's recording;
+// returns how many it moved.
+std::size_t play(const HeadlessOutput& output, SampleQueue& from, std::size_t samples) {
+  if (!keepRecordings) return from.drop(samples);
+  std::vector<std::int16_t>& recording = recordings[output.deviceName];
+  const std::size_t end = recording.size();
+  recording.resize(end + std::min(samples, from.size()));
+  return from.take(recording.data() + end, samples);
+}
+
+// Plays what the clock says has been played since the last look: a fade-out first, then
+// queued samples, then silence where the queue ran dry.
 void drain(HeadlessOutput& output) {
   const std::uint64_t elapsed = headlessClockNow() - output.openedAt;
   const std::uint64_t due = elapsed * kSoundRate / 1'000'000'000ULL;
   if (due <= output.playedFrames) {
     return;
   }
-  const std::size_t frames = static_cast<std::size_t>(due - output.playedFrames);
+  std::size_t samples = static_cast<std::size_t>(due - output.playedFrames) * kSoundChannels;
   output.playedFrames = due;
-  const std::size_t fromQueue = std::min(frames * kSoundChannels, output.queue.size());
+  samples -= play(output, output.fading, samples);
+  samples -= play(output, output.queue, samples);
   if (keepRecordings) {
     std::vector<std::int16_t>& recording = recordings[output.deviceName];
-    recording.insert(recording.end(), output.queue.begin(),
-                     output.queue.begin() + static_cast<std::ptrdiff_t>(fromQueue));
-    recording.resize(recording.size() + frames * kSoundChannels - fromQueue, 0);
+    recording.resize(recording.size() + samples, 0);
   }
-  output.queue.erase(output.queue.begin(), output.queue.begin() + static_cast<std::ptrdiff_t>(fromQueue));
+}
+
+// Drops the queue after what the clock says has played, keeping its fade-out to play next.
+void fadeOutQueue(HeadlessOutput& output) {
+  drain(output);
+  fadeOutQueue(output.queue, output.fading);
 }
 
 }  // namespace
@@ -84,6 +100,15 @@ bool headlessSoundOutputOpen(const char* deviceName) {
                      [&name](const auto& entry) { return entry.second.deviceName == name; });
 }
 
+bool headlessSoundQueuedFor(std::uint64_t nanoseconds) {
+  const std::lock_guard lock(soundMutex);
+  const std::uint64_t frames = nanoseconds * kSoundRate / 1'000'000'000ULL;
+  return std::all_of(outputs.begin(), outputs.end(), [frames](auto& entry) {
+    drain(entry.second);
+    return (entry.second.fading.size() + entry.second.queue.size()) / kSoundChannels >= frames;
+  });
+}
+
 int openSoundOutput(const char* deviceName) {
   const std::lock_guard lock(soundMutex);
   if (!soundAvailable) {
@@ -105,11 +130,7 @@ void queueSound(int output, const void* bytes, std::uint32_t count) {
     return;
   }
   drain(found->second);
-  const std::size_t samples = (count / kSoundFrameBytes) * kSoundChannels;
-  std::vector<std::int16_t>& queue = found->second.queue;
-  const std::size_t end = queue.size();
-  queue.resize(end + samples);
-  std::memcpy(queue.data() + end, bytes, samples * sizeof(std::int16_t));
+  found->second.queue.append(static_cast<const std::int16_t*>(bytes), (count / kSoundFrameBytes) * kSoundChannels);
 }
 
 std::uint32_t queuedSoundBytes(int output) {
@@ -126,8 +147,7 @@ void clearQueuedSound(int output) {
   const std::lock_guard lock(soundMutex);
   const auto found = outputs.find(output);
   if (found != outputs.end()) {
-    drain(found->second); // what the clock says has played stays played
-    found->second.queue.clear();
+    fadeOutQueue(found->second);
   }
 }
 
@@ -135,7 +155,10 @@ void closeSoundOutput(int output) {
   const std::lock_guard lock(soundMutex);
   const auto found = outputs.find(output);
   if (found != outputs.end()) {
-    drain(found->second);
+    // The fade-out plays on after the close: it is recorded now, as the output's last sound.
+    HeadlessOutput& closing = found->second;
+    fadeOutQueue(closing);
+    play(closing, closing.fading, closing.fading.size());
     outputs.erase(found);
   }
 }

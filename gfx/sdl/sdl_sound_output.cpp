@@ -1,20 +1,63 @@
-// The SDL sound output: one audio device per output, fed with SDL_QueueAudio. Players
-// call these from their own threads, so the table of outputs is guarded.
+// The SDL sound output: one audio device per output name, filled by SDL's callback from a
+// queue of our own, so that sound dropped can fade out (SDL's own queue cannot be faded).
+// A closed output leaves its device open and silent for the next output of that name:
+// closing the device would cut off the fade it is playing. Players call these from their
+// own threads: the table of devices is guarded, and each device's queues by a lock of
+// their own, which SDL's audio thread takes too.
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <memory>
 #include <mutex>
-#include <set>
+#include <string>
+#include <thread>
+#include <vector>
 
-#include "gfx/sound_output.h"
+#include "gfx/sample_queue.h"
 #include "gfx/sdl/sdl_sound_output.h"
+#include "gfx/sound_fade.h"
+#include "gfx/sound_output.h"
 
 namespace {
 
 constexpr Uint16 kDeviceBufferFrames = 1024;
+constexpr auto kDeviceBufferTime = std::chrono::microseconds(1'000'000LL * kDeviceBufferFrames / kSoundRate);
+// At the end of the process the fades still to play are waited for this long at most.
+constexpr auto kLastFadeWait = std::chrono::milliseconds(100);
+
+struct Device {
+  SDL_AudioDeviceID id = 0;
+  std::string name;
+  int output = 0;     // the output it plays for, 0 while free (under outputMutex)
+  std::mutex lock;    // the two queues, shared with SDL's audio thread
+  SampleQueue fading; // the fade-out of sound dropped, played first
+  SampleQueue queue;
+};
 
 std::mutex outputMutex;
-std::set<SDL_AudioDeviceID> openOutputs;
+std::vector<std::unique_ptr<Device>> devices; // kept open until the process ends
+int nextOutput = 1;
+
+// SDL's audio thread: the fade-out, then the queue, then silence.
+void SDLCALL fillDeviceBuffer(void* userdata, Uint8* stream, int length) {
+  Device& device = *static_cast<Device*>(userdata);
+  auto* to = reinterpret_cast<std::int16_t*>(stream);
+  std::size_t count = static_cast<std::size_t>(length) / sizeof(std::int16_t);
+  const std::lock_guard lock(device.lock);
+  const std::size_t faded = device.fading.take(to, count);
+  const std::size_t queued = device.queue.take(to + faded, count - faded);
+  std::fill(to + faded + queued, to + count, std::int16_t{0});
+}
+
+Device* deviceFor(int output) { // under outputMutex
+  if (output <= 0) return nullptr;
+  for (const auto& device : devices) {
+    if (device->output == output) return device.get();
+  }
+  return nullptr;
+}
 
 // Sound normally starts with the services; an output opened before them starts it here.
 bool audioReady() {
@@ -25,6 +68,30 @@ bool audioReady() {
   return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 }
 
+Device* openDevice(const std::string& name) { // under outputMutex
+  auto device = std::make_unique<Device>();
+  device->name = name;
+  SDL_AudioSpec wanted;
+  SDL_zero(wanted);
+  wanted.freq = kSoundRate;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = kSoundChannels;
+  wanted.samples = kDeviceBufferFrames;
+  wanted.callback = fillDeviceBuffer;
+  wanted.userdata = device.get();
+  // The disk driver names its file after the device, so each player gets its own file;
+  // every other driver plays on the default device.
+  const char* driver = SDL_GetCurrentAudioDriver();
+  const bool diskDriver = driver && std::strcmp(driver, "disk") == 0;
+  device->id = SDL_OpenAudioDevice(diskDriver ? name.c_str() : nullptr, 0, &wanted, nullptr, 0);
+  if (device->id == 0) {
+    return nullptr;
+  }
+  SDL_PauseAudioDevice(device->id, 0);
+  devices.push_back(std::move(device));
+  return devices.back().get();
+}
+
 }  // namespace
 
 int openSoundOutput(const char* deviceName) {
@@ -32,60 +99,75 @@ int openSoundOutput(const char* deviceName) {
   if (!audioReady()) {
     return 0;
   }
-  SDL_AudioSpec wanted;
-  SDL_zero(wanted);
-  wanted.freq = kSoundRate;
-  wanted.format = AUDIO_S16SYS;
-  wanted.channels = kSoundChannels;
-  wanted.samples = kDeviceBufferFrames;
-  // The disk driver names its file after the device, so each player gets its own file;
-  // every other driver plays on the default device.
-  const char* driver = SDL_GetCurrentAudioDriver();
-  const bool diskDriver = driver && std::strcmp(driver, "disk") == 0;
-  const SDL_AudioDeviceID device =
-      SDL_OpenAudioDevice(diskDriver ? deviceName : nullptr, 0, &wanted, nullptr, 0);
-  if (device == 0) {
+  const std::string name = deviceName ? deviceName : "";
+  const auto free = std::find_if(devices.begin(), devices.end(),
+                                 [&name](const auto& device) { return device->output == 0 && device->name == name; });
+  Device* device = free != devices.end() ? free->get() : openDevice(name);
+  if (device == nullptr) {
     return 0;
   }
-  openOutputs.insert(device);
-  SDL_PauseAudioDevice(device, 0);
-  return static_cast<int>(device);
+  device->output = nextOutput++;
+  return device->output;
 }
 
 void queueSound(int output, const void* bytes, std::uint32_t count) {
   const std::lock_guard lock(outputMutex);
-  const auto device = static_cast<SDL_AudioDeviceID>(output);
-  if (openOutputs.count(device) != 0 && bytes) {
-    SDL_QueueAudio(device, bytes, count - count % kSoundFrameBytes);
+  Device* device = deviceFor(output);
+  if (device != nullptr && bytes) {
+    const std::lock_guard queueLock(device->lock);
+    device->queue.append(static_cast<const std::int16_t*>(bytes), count / kSoundFrameBytes * kSoundChannels);
   }
 }
 
 std::uint32_t queuedSoundBytes(int output) {
   const std::lock_guard lock(outputMutex);
-  const auto device = static_cast<SDL_AudioDeviceID>(output);
-  return openOutputs.count(device) != 0 ? SDL_GetQueuedAudioSize(device) : 0;
+  Device* device = deviceFor(output);
+  if (device == nullptr) {
+    return 0;
+  }
+  const std::lock_guard queueLock(device->lock);
+  return static_cast<std::uint32_t>(device->queue.size() * sizeof(std::int16_t));
 }
 
 void clearQueuedSound(int output) {
   const std::lock_guard lock(outputMutex);
-  const auto device = static_cast<SDL_AudioDeviceID>(output);
-  if (openOutputs.count(device) != 0) {
-    SDL_ClearQueuedAudio(device);
+  if (Device* device = deviceFor(output)) {
+    const std::lock_guard queueLock(device->lock);
+    fadeOutQueue(device->queue, device->fading);
   }
 }
 
 void closeSoundOutput(int output) {
   const std::lock_guard lock(outputMutex);
-  const auto device = static_cast<SDL_AudioDeviceID>(output);
-  if (openOutputs.erase(device) != 0) {
-    SDL_CloseAudioDevice(device);
+  if (Device* device = deviceFor(output)) {
+    const std::lock_guard queueLock(device->lock);
+    fadeOutQueue(device->queue, device->fading);
+    device->output = 0;
   }
 }
 
 void closeEverySoundOutput() {
   const std::lock_guard lock(outputMutex);
-  for (const SDL_AudioDeviceID device : openOutputs) {
-    SDL_CloseAudioDevice(device);
+  for (const auto& device : devices) {
+    const std::lock_guard queueLock(device->lock);
+    fadeOutQueue(device->queue, device->fading);
+    device->output = 0;
   }
-  openOutputs.clear();
+  // A fade is taken into the device's buffer within a buffer's time, and heard within the
+  // next one: the devices close after that.
+  const auto deadline = std::chrono::steady_clock::now() + kLastFadeWait;
+  bool faded = false;
+  for (const auto& device : devices) {
+    while (std::chrono::steady_clock::now() < deadline) {
+      {
+        const std::lock_guard queueLock(device->lock);
+        if (device->fading.size() == 0) break;
+      }
+      faded = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  if (faded) std::this_thread::sleep_for(kDeviceBufferTime);
+  for (const auto& device : devices) SDL_CloseAudioDevice(device->id);
+  devices.clear();
 }

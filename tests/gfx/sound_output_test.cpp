@@ -2,6 +2,8 @@
 // is recorded per device name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "gfx/headless/headless_control.h"
@@ -41,19 +43,39 @@ TEST(HeadlessSound, OutputsAreKeptApartAndCanBeUnavailable) {
   EXPECT_EQ(openSoundOutput("c"), 0);
 }
 
-TEST(HeadlessSound, ClearingDropsTheQueueAndKeepsTheOutput) {
-  headlessReset();
-  const int output = openSoundOutput("player");
-  const std::vector<std::int16_t> sound(2 * 441, 1000); // 10 ms
-  queueSound(output, sound.data(), static_cast<std::uint32_t>(sound.size() * 2));
-  headlessAdvanceMs(5);
-  clearQueuedSound(output);
-  EXPECT_EQ(queuedSoundBytes(output), 0u);
-  headlessAdvanceMs(5);
-  queueSound(output, sound.data(), 4); // still open: it takes more
-  EXPECT_EQ(queuedSoundBytes(output), 4u);
-  const std::vector<std::int16_t>& recording = headlessSoundRecording("player");
-  ASSERT_EQ(recording.size(), 2u * 441);
-  EXPECT_EQ(recording[2 * 219], 1000); // played before the clear (220 frames in 5 ms)
-  EXPECT_EQ(recording[2 * 220], 0);    // dropped
+// Sound dropped while it plays fades out over 5 ms, both when the queue is cleared (the
+// output takes more after the fade) and when the output closes (the fade is its last sound).
+TEST(HeadlessSound, ClearingAndClosingFadeOutWhatTheyDrop) {
+  for (const bool closing : {false, true}) {
+    SCOPED_TRACE(closing ? "close" : "clear");
+    headlessReset();
+    const int output = openSoundOutput("player");
+    const std::vector<std::int16_t> sound(2 * 441, 20000); // 10 ms, loud
+    queueSound(output, sound.data(), static_cast<std::uint32_t>(sound.size() * 2));
+    headlessAdvanceMs(5); // 220 frames played
+    if (closing) {
+      closeSoundOutput(output);
+    } else {
+      clearQueuedSound(output);
+      EXPECT_EQ(queuedSoundBytes(output), 0u);
+    }
+    headlessAdvanceMs(10);
+    const std::int16_t frame[2] = {500, 500};
+    queueSound(output, frame, sizeof frame); // taken only while the output is open
+    headlessAdvanceMs(1);
+    const std::vector<std::int16_t> recording = headlessSoundRecording("player");
+    ASSERT_EQ(recording.size(), closing ? 2u * 440 : 2u * 705);
+    EXPECT_EQ(recording[2 * 219], 20000);
+    EXPECT_EQ(recording[2 * 220], 20000); // the fade starts at the level it cuts
+    int largestStep = 0;
+    for (std::size_t i = 2; i < 2 * 440; i += 2) {
+      largestStep = std::max(largestStep, std::abs(recording[i] - recording[i - 2]));
+    }
+    EXPECT_LE(largestStep, 20000 / 220 + 1);
+    EXPECT_LT(recording[2 * 439], 100); // faded out ...
+    if (!closing) {
+      EXPECT_EQ(recording[2 * 440], 0);   // ... then silence, the rest of the queue dropped
+      EXPECT_EQ(recording[2 * 661], 500); // and what came after the clear
+    }
+  }
 }

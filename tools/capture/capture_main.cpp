@@ -5,13 +5,17 @@
 // script names (frames count from 1, the first presented frame); the chosen frames are
 // written as DIR/frame-NNNNNN.png, and what the two players sounded as DIR/chip.wav and
 // DIR/module.wav. Without --realtime the clock advances by exactly one paced frame per
-// presented frame, so that runs with the same keys give the same frames.
+// presented frame, so that runs with the same keys give the same frames; each frame waits for
+// the players to queue its sound, so that the sound is whole too. After a tune switch the new
+// tune is heard once its start is done, which may take a frame more or less from run to run.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "app/shell.h"
 #include "gfx/headless/headless_control.h"
@@ -98,6 +102,17 @@ bool writeSound(const std::string& out) {
   return written;
 }
 
+// With the stepped clock the frames pass far faster than the players feed their outputs:
+// before the clock steps past a frame, each output gets the time to queue that frame's sound
+// (or a quarter of a second, should a player have stopped feeding).
+void waitForTheNextFramesSound() {
+  constexpr std::uint64_t kFrameNanoseconds = 1'000'000'000ULL / 60 + 1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+  while (!headlessSoundQueuedFor(kFrameNanoseconds) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,6 +143,7 @@ int main(int argc, char** argv) {
     if (frame >= options.until) {
       throw CaptureDone{};
     }
+    if (!options.realtime) waitForTheNextFramesSound();
   });
 
   int exitCode = 0;
