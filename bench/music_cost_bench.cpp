@@ -1,7 +1,8 @@
 // What the music costs while it plays: the chip tune's and the module's share of one core
 // (the process's CPU time over wall time while the main thread sleeps), how long
-// switchTune takes, and whether ten thousand switches bring threads, file descriptors and
-// mappings back to where they started. Sound goes to the headless output in real time.
+// switchTune takes from a tune that is heard and how soon the next is heard, and whether
+// ten thousand such switches bring threads, file descriptors and mappings back to where
+// they started. Sound goes to the headless output in real time.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -24,6 +25,14 @@ double processCpuSeconds() {
   timespec now{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Until the chip tune is heard: its sound output is open once its init has run.
+void waitUntilTheTuneIsHeard() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!headlessSoundOutputOpen("chip") && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
 }
 
 void startSoundServices() {
@@ -68,16 +77,32 @@ void moduleShareOfACore(benchmark::State& state) {
       [] { stopModule(1); });
 }
 
+// The call's own time is the benchmark's; beside it, from the call to the next tune's sound,
+// the wall time and the CPU time of every thread of the process.
 void switchTuneLatency(benchmark::State& state) {
   startSoundServices();
   tuneNumber = 1;
   startTune();
+  double heardAfter = 0;
+  double processCpu = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    waitUntilTheTuneIsHeard();
+    const double cpuBefore = processCpuSeconds();
+    const auto wallBefore = std::chrono::steady_clock::now();
+    state.ResumeTiming();
     tuneNumber = tuneNumber % 10 + 1;
     switchTune();
+    state.PauseTiming();
+    waitUntilTheTuneIsHeard();
+    heardAfter += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    processCpu += processCpuSeconds() - cpuBefore;
+    state.ResumeTiming();
   }
   stopTune();
   releaseServices();
+  state.counters["heard_after_ms"] = benchmark::Counter(1e3 * heardAfter, benchmark::Counter::kAvgIterations);
+  state.counters["process_cpu_ms"] = benchmark::Counter(1e3 * processCpu, benchmark::Counter::kAvgIterations);
 }
 
 void tenThousandSwitches(benchmark::State& state) {
@@ -91,6 +116,7 @@ void tenThousandSwitches(benchmark::State& state) {
     const std::size_t mappings = linesIn("/proc/self/maps");
     startTune();
     for (int i = 0; i < 10000; ++i) {
+      waitUntilTheTuneIsHeard(); // the stop then ends a sound output too
       tuneNumber = tuneNumber % 10 + 1;
       switchTune();
     }

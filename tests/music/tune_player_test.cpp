@@ -216,10 +216,13 @@ TEST_F(TunePlayer, AThousandSwitchesLeaveNothingBehind) {
   const std::size_t resident = residentKilobytes();
   startTune();
   for (int i = 0; i < 1000; ++i) {
+    // Each tune is heard before the switch: the stop then ends its sound output too.
+    ASSERT_TRUE(waitUntil([] { return headlessSoundOutputOpen("chip"); })) << "switch " << i;
     tuneNumber = tuneNumber % 10 + 1;
     switchTune();
   }
   stopTune();
+  EXPECT_FALSE(headlessSoundOutputOpen("chip"));
   // A thread that ends is gone a moment later; a sanitizer may start one of its own.
   EXPECT_TRUE(waitUntil([&] { return entriesIn("/proc/self/task") <= threads + 1; }));
   EXPECT_EQ(entriesIn("/proc/self/fd"), files);
