@@ -43,6 +43,11 @@ bool stopping() {
   return __atomic_load_n(&stopRequested, __ATOMIC_ACQUIRE) != 0;
 }
 
+// The sound output's thread marks a buffer done while this one looks.
+bool bufferDone(const Buffer& buffer) {
+  return (__atomic_load_n(&buffer.header.flags, __ATOMIC_ACQUIRE) & win32::kHeaderDone) != 0;
+}
+
 // Keeps every buffer queued: each one that comes back done is rendered anew.
 void playInto(win32::WaveOut out) {
   const uint32_t headerSize = sizeof(win32::WaveHeader);
@@ -57,7 +62,7 @@ void playInto(win32::WaveOut out) {
   int32_t oldest = 0;
   while (!stopping()) {
     WaitForSingleObject(doneEvent, kWaitMilliseconds);
-    while (!stopping() && (buffers[oldest].header.flags & win32::kHeaderDone)) {
+    while (!stopping() && bufferDone(buffers[oldest])) {
       const int32_t playing = (oldest + 1) % kBuffers;
       publishLevels(buffers[playing].levels);
       fill(buffers[oldest]);

@@ -42,7 +42,8 @@ struct Buffer {
     header.data = reinterpret_cast<char*>(samples.data());
     header.bufferLength = kBufferBytes;
   }
-  bool done() const { return (header.flags & win32::kHeaderDone) != 0; }
+  // The feeder thread marks it done while the test looks.
+  bool done() const { return (__atomic_load_n(&header.flags, __ATOMIC_ACQUIRE) & win32::kHeaderDone) != 0; }
 };
 
 class HostWinmm : public testing::Test {
