@@ -1,9 +1,10 @@
 // The SDL sound output: one audio device per output name, filled by SDL's callback from a
 // queue of our own, so that sound dropped can fade out (SDL's own queue cannot be faded).
 // A closed output leaves its device open and silent for the next output of that name:
-// closing the device would cut off the fade it is playing. Players call these from their
-// own threads: the table of devices is guarded, and each device's queues by a lock of
-// their own, which SDL's audio thread takes too.
+// closing the device would cut off the fade it is playing. Should another device then fail
+// to open (a driver with one device at a time), the silent ones are closed first. Players
+// call these from their own threads: the table of devices is guarded, and each device's
+// queues by a lock of their own, which SDL's audio thread takes too.
 #include <SDL.h>
 
 #include <algorithm>
@@ -92,6 +93,16 @@ Device* openDevice(const std::string& name) { // under outputMutex
   return devices.back().get();
 }
 
+// Closes the devices that serve no output; whether there were any (under outputMutex).
+bool closeFreeDevices() {
+  const auto free = std::stable_partition(devices.begin(), devices.end(),
+                                          [](const auto& device) { return device->output != 0; });
+  for (auto device = free; device != devices.end(); ++device) SDL_CloseAudioDevice((*device)->id);
+  const bool closed = free != devices.end();
+  devices.erase(free, devices.end());
+  return closed;
+}
+
 }  // namespace
 
 int openSoundOutput(const char* deviceName) {
@@ -103,6 +114,8 @@ int openSoundOutput(const char* deviceName) {
   const auto free = std::find_if(devices.begin(), devices.end(),
                                  [&name](const auto& device) { return device->output == 0 && device->name == name; });
   Device* device = free != devices.end() ? free->get() : openDevice(name);
+  // A driver that has one device open at a time has it kept by an output closed before.
+  if (device == nullptr && closeFreeDevices()) device = openDevice(name);
   if (device == nullptr) {
     return 0;
   }
