@@ -55,14 +55,16 @@ void initTunePlayer() {
   stopTune(); // a tune left playing ends here
 }
 
+// A tune still playing is stopped first: there is never more than one mapping, and a
+// mapping left behind could not be stopped.
 void startTune() {
-  finishTune();
+  stopTune();
   stopAtExitOnce();
   mapAndPlay();
 }
 
 void beginTune() {
-  finishTune();
+  stopTune();
   stopAtExitOnce();
   try {
     pendingStart = std::thread(mapAndPlay);

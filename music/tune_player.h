@@ -11,7 +11,7 @@ extern void* playEntry;            // its playRIZUMusicMem, or null
 extern void* levelEntry;           // its getRIZUChannelVU, or null
 
 void initTunePlayer(); // no component mapped (one left playing is stopped)
-void startTune();  // plays tuneNumber
+void startTune();  // plays tuneNumber; a tune still playing is stopped first
 // Starts tuneNumber as startTune does, on a helper thread, and returns at once: the
 // mapping takes milliseconds that the caller can spend on other work. finishTune waits
 // for it; every other call of the player does so first, so it sees the start done.

@@ -206,6 +206,20 @@ TEST_F(TunePlayer, ABegunStartIsDoneBeforeAnyOtherCallActs) {
   EXPECT_EQ(replayModule, nullptr);
 }
 
+// A start while a tune plays stops it first, so that one stop silences the music.
+TEST_F(TunePlayer, AStartOverAPlayingTuneReplacesIt) {
+  tuneNumber = 1;
+  startTune();
+  ASSERT_TRUE(waitUntil([] { return headlessSoundOutputOpen("chip"); }));
+  startTune();
+  beginTune();
+  stopTune();
+  EXPECT_FALSE(headlessSoundOutputOpen("chip"));
+  const std::size_t played = headlessSoundRecording("chip").size();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(headlessSoundRecording("chip").size(), played);
+}
+
 TEST_F(TunePlayer, AThousandSwitchesLeaveNothingBehind) {
   tuneNumber = 1;
   startTune();
