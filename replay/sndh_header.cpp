@@ -63,11 +63,12 @@ bool readRate(const Scan& scan, uint32_t& at, TimerKind timer, Header& header) {
   return true;
 }
 
-bool containsTag(const Scan& scan, const char* tag, uint32_t length) {
+// Where the first `tag` after the magic begins, or 0 when there is none.
+uint32_t findTag(const Scan& scan, const char* tag, uint32_t length) {
   for (uint32_t at = 16; at + length <= scan.limit; ++at) {
-    if (tagAt(scan, at, tag, length)) return true;
+    if (tagAt(scan, at, tag, length)) return at;
   }
-  return false;
+  return 0;
 }
 
 // Where the tune's code begins: the nearest of the three entry branches' targets past the
@@ -99,16 +100,17 @@ uint32_t afterSubtuneNames(const Scan& scan, uint32_t tag, uint32_t count) {
   return at;
 }
 
+// The subtune names and times, as far as the tags reach.
 void resolveTables(const Scan& scan, uint32_t namesTag, uint32_t timesAt, Header& header) {
   for (int32_t i = 0; i < header.subtuneCount; ++i) {
     const uint32_t entry = namesTag + 4 + 2 * static_cast<uint32_t>(i);
-    if (namesTag != 0 && entry + 2 <= scan.size) {
+    if (namesTag != 0 && entry + 2 <= scan.limit) {
       const uint32_t at = namesTag + wordAt(scan, entry);
       Text name{};
-      if (at < scan.size && readText(scan, at, scan.size, name)) header.subtuneNames[i] = name;
+      if (at < scan.limit && readText(scan, at, scan.limit, name)) header.subtuneNames[i] = name;
     }
     const uint32_t time = timesAt + 2 * static_cast<uint32_t>(i);
-    if (timesAt != 0 && time + 2 <= scan.size) header.seconds[i] = wordAt(scan, time);
+    if (timesAt != 0 && time + 2 <= scan.limit) header.seconds[i] = wordAt(scan, time);
   }
 }
 
@@ -125,9 +127,11 @@ Error parseHeader(const uint8_t* data, uint32_t size, Header& header) {
   Scan scan{data, size, size < kScanLimit ? size : kScanLimit};
   if (tagAt(scan, 0, "ICE!", 4) || tagAt(scan, 0, "Ice!", 4)) return kPacked;
   if (!tagAt(scan, 12, "SNDH", 4)) return kNoMagic;
-  // Older files end their tags without "HDNS": their scan stops where the code begins, so
-  // that instruction bytes are not read as tags.
-  if (!containsTag(scan, "HDNS", 4)) scan.limit = codeStart(scan);
+  // The tags end at the first "HDNS": neither a text nor a table that a tag skips may run
+  // past it into the code. Older files end their tags without it: their scan stops where
+  // the code begins, so that instruction bytes are not read as tags either.
+  const uint32_t tagsEnd = findTag(scan, "HDNS", 4);
+  scan.limit = tagsEnd != 0 ? tagsEnd : codeStart(scan);
 
   static const char* const kTextTags[] = {"TITL", "COMM", "RIPP", "CONV", "YEAR"};
   Text* const textFields[] = {&header.title, &header.composer, &header.ripper, &header.converter,
@@ -135,12 +139,8 @@ Error parseHeader(const uint8_t* data, uint32_t size, Header& header) {
   uint32_t namesTag = 0;
   uint32_t timesAt = 0;
   uint32_t at = 16;
-  header.headerEnd = scan.limit;
+  header.headerEnd = tagsEnd != 0 ? tagsEnd + 4 : scan.limit;
   while (at + 4 <= scan.limit) {
-    if (tagAt(scan, at, "HDNS", 4)) {
-      header.headerEnd = at + 4;
-      break;
-    }
     bool matched = false;
     for (uint32_t t = 0; t < 5 && !matched; ++t) {
       if (!tagAt(scan, at, kTextTags[t], 4)) continue;
