@@ -135,7 +135,7 @@ void renderPlayer(Player& player, int16_t* frames, int32_t count) {
     const uint64_t cycle = tick * st::kCyclesPerChipTick;
     if (player.error == kPlaying) runWithPlays(player, cycle);
     ym::runUntil(m.chip, tick);
-    done += ym::takeSamples(m.chip, frames + 2 * done, chunk);
+    done += ym::takeSamples(m.chip, frames + 2 * static_cast<size_t>(done), chunk);
   }
 }
 
