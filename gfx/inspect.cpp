@@ -82,11 +82,6 @@ int spritePictureHeight(SpriteNo sprite) {
   return picture ? picture->height : 0;
 }
 
-int imageHeight(SpriteNo image) {
-  const Image* found = findImage(image);
-  return found ? found->height : 0;
-}
-
 Colour spriteKeyColour(SpriteNo sprite) {
   const Picture* picture = pictureOf(sprite);
   return picture ? picture->keyColour : 0;

@@ -17,7 +17,6 @@ bool screenIsOpen();
 
 int spritePictureWidth(SpriteNo sprite);
 int spritePictureHeight(SpriteNo sprite);
-int imageHeight(SpriteNo image);
 Colour spriteKeyColour(SpriteNo sprite);
 
 struct SpriteClip {

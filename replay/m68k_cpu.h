@@ -108,8 +108,6 @@ uint64_t totalCycles(const Cpu& cpu);
 void setSr(Cpu& cpu, uint16_t sr);
 uint32_t userStackPointer(const Cpu& cpu);
 uint32_t supervisorStackPointer(const Cpu& cpu);
-void setUserStackPointer(Cpu& cpu, uint32_t value);
-void setSupervisorStackPointer(Cpu& cpu, uint32_t value);
 // Continues at `pc` (ending a STOP): fills the prefetch queue from there (two reads, 8
 // clocks).
 void jumpTo(Cpu& cpu, uint32_t pc);

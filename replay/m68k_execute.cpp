@@ -162,16 +162,6 @@ void setSr(Cpu& cpu, uint16_t sr) { writeStatus(cpu, sr); }
 uint32_t userStackPointer(const Cpu& cpu) { return isSupervisor(cpu) ? cpu.usp : cpu.a[7]; }
 uint32_t supervisorStackPointer(const Cpu& cpu) { return isSupervisor(cpu) ? cpu.a[7] : cpu.ssp; }
 
-void setUserStackPointer(Cpu& cpu, uint32_t value) {
-  if (isSupervisor(cpu)) cpu.usp = value;
-  else cpu.a[7] = value;
-}
-
-void setSupervisorStackPointer(Cpu& cpu, uint32_t value) {
-  if (isSupervisor(cpu)) cpu.a[7] = value;
-  else cpu.ssp = value;
-}
-
 void jumpTo(Cpu& cpu, uint32_t pc) {
   cpu.stopped = false;
   cpu.pc = pc;

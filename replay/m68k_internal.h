@@ -649,7 +649,6 @@ constexpr int modeOf(int mode, int reg) {
 
 // Mode sets of the instruction encodings.
 constexpr bool isDataMode(int m) { return m >= 0 && m != kAddrReg; }
-constexpr bool isMemoryMode(int m) { return m >= kIndirect; }
 constexpr bool isAlterableMode(int m) { return m >= 0 && m <= kAbsLong; }
 constexpr bool isDataAlterable(int m) { return isAlterableMode(m) && m != kAddrReg; }
 constexpr bool isMemoryAlterable(int m) { return m >= kIndirect && m <= kAbsLong; }

@@ -557,10 +557,6 @@ int32_t voiceLevel(const Chip& chip, int32_t voice) {
   return chip.registers[8 + voice] & 0x0F;
 }
 
-int64_t completedSamples(uint64_t tick) {
-  return static_cast<int64_t>(tick * blep::kSampleRate / kTickRate) - blep::kHalfWidth;
-}
-
 uint64_t tickForSamples(int64_t samples) {
   const uint64_t position = static_cast<uint64_t>(samples + blep::kHalfWidth) * kTickRate;
   return (position + blep::kSampleRate - 1) / blep::kSampleRate;

@@ -79,8 +79,6 @@ void setRegister(Chip& chip, uint32_t index, uint8_t value);
 bool toneIsHigh(const Chip& chip, int32_t voice);
 // What voice 0-2 sounds like now, 0 (silent) to 15.
 int32_t voiceLevel(const Chip& chip, int32_t voice);
-// Sample number whose band-limited window the chip has completed at `tick`.
-int64_t completedSamples(uint64_t tick);
 // First chip tick at which `samples` samples are complete.
 uint64_t tickForSamples(int64_t samples);
 // Hands out up to `count` finished stereo frames; returns how many.

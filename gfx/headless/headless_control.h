@@ -38,7 +38,6 @@ std::uint64_t headlessNanoseconds();
 
 // Desktop and displays.
 void headlessSetDesktopDepth(int bitsPerPixel);
-void headlessSetDesktopRefresh(int hertz);
 // When false, windows and screens cannot be opened.
 void headlessSetDisplayAvailable(bool available);
 void headlessSetRandomSeed(std::uint64_t seed);

@@ -44,10 +44,6 @@ void headlessSetDesktopDepth(int bitsPerPixel) {
   machine.desktopDepth = bitsPerPixel;
 }
 
-void headlessSetDesktopRefresh(int hertz) {
-  machine.desktopRefresh = hertz;
-}
-
 void headlessSetDisplayAvailable(bool available) {
   machine.displayAvailable = available;
 }
