@@ -3,12 +3,13 @@
 #include "effects/extra_line.h"
 
 #include "app/globals.h"
+#include "gfx/bank/sprite_bank.h"
 #include "gfx/services.h"
 
 namespace {
 
 constexpr int kRow = 450;
-constexpr SpriteNo kQuadOfCodeZero = 2000 - ' ';
+constexpr SpriteNo kQuadOfCodeZero = extraFontQuad - ' ';
 
 // The start values; the limit follows the text once it is built.
 constexpr ScrollLine kExtraLineStart{.text = &extraText,

@@ -2,12 +2,12 @@
 #include "effects/guest_line.h"
 
 #include "app/globals.h"
+#include "gfx/bank/sprite_bank.h"
 #include "gfx/services.h"
 
 namespace {
 
 constexpr int kRow = 388;
-constexpr SpriteNo kFirstGlyph = 7000;
 constexpr int kBlankGlyph = 100;
 constexpr int kDigitGlyphs = 30;     // '0' + 30 = 78
 constexpr int kCapitalGlyphs = -39;  // 'A' - 39 = 26
@@ -64,7 +64,7 @@ void initGuestLine() {
 void drawGuestLine() {
   beginQuads();
   drawScrollLine(guestLine, kRow, [](int, int code, int x, int row) {
-    drawQuad(kFirstGlyph + guestGlyph(code), x, row);
+    drawQuad(guestFontQuad + guestGlyph(code), x, row);
   });
   endQuads();
   advanceScrollLine(guestLine);

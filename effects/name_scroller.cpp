@@ -17,7 +17,6 @@ constexpr int kSheetColumns = 10;
 constexpr int kLastSheetGlyph = 70; // character code 102
 
 constexpr int kRoleRow = 224;
-constexpr SpriteNo kFirstRoleGlyph = 1000;
 constexpr int kBlankRoleGlyph = 37;
 
 // The start values; the name line's limit follows its text once it is built.
@@ -126,7 +125,7 @@ void drawRoleLine() {
     if (code == kMarkerCode) {
       roleHold = 1;
     }
-    const SpriteNo glyph = kFirstRoleGlyph + roleGlyph(code);
+    const SpriteNo glyph = roleFontSprite + roleGlyph(code);
     setKeyColour(glyph, rgb(231, 0, 231));
     drawSpriteKeyed(glyph, x, row);
   });

@@ -7,7 +7,6 @@ namespace {
 
 constexpr SpriteNo kExtraFontImage = 2000;
 constexpr SpriteNo kCellImage = 2001;
-constexpr SpriteNo kFirstExtraGlyph = 2000;
 constexpr int kCell = 32;
 constexpr int kShownSize = 16;
 constexpr int kMaxCells = 100;
@@ -17,7 +16,7 @@ constexpr int kMaxCells = 100;
 void buildExtraFont(std::span<const std::uint8_t> picture) {
   imageFromBmp(kExtraFontImage, picture);
   for (int k = 0, x = 0; k < kMaxCells && imageWidth(kExtraFontImage) >= x; ++k, x += kCell) {
-    const SpriteNo n = kFirstExtraGlyph + k;
+    const SpriteNo n = extraFontQuad + k;
     makeCellSprite(n, kExtraFontImage, kCellImage, x, 0, kCell, kCell, quadCapable);
     newQuad(n, n);
     setQuadSize(n, kShownSize, kShownSize);

@@ -8,7 +8,6 @@
 namespace {
 
 constexpr SpriteNo kGuestFontSprite = 6000;
-constexpr SpriteNo kFirstGuestGlyph = 7000;
 constexpr int kCell = 16;
 constexpr int kRows = 4;
 constexpr int kColumns = 27;
@@ -22,7 +21,7 @@ void buildGuestFont(std::span<const std::uint8_t> picture) {
   int a = 0;
   for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < kColumns; ++c) {
-      const SpriteNo n = kFirstGuestGlyph + a;
+      const SpriteNo n = guestFontQuad + a;
       newSprite(n, kCell, kCell, quadCapable);
       spriteFromScreen(n, kCell * c, kCell * r, kCell, kCell, quadCapable);
       newQuad(n, n);

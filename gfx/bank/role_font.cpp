@@ -8,7 +8,6 @@
 namespace {
 
 constexpr SpriteNo kRoleFontImage = 999;
-constexpr SpriteNo kFirstRoleGlyph = 1000;
 constexpr int kCell = 16;
 constexpr int kMaxCells = 39;
 
@@ -17,7 +16,7 @@ constexpr int kMaxCells = 39;
 void buildRoleFont(std::span<const std::uint8_t> picture) {
   imageFromBmp(kRoleFontImage, picture);
   for (int k = 0, x = 0; k < kMaxCells && imageWidth(kRoleFontImage) >= x; ++k, x += kCell) {
-    makeCellSprite(kFirstRoleGlyph + k, kRoleFontImage, kFirstRoleGlyph + k, x, 0, kCell, kCell,
+    makeCellSprite(roleFontSprite + k, kRoleFontImage, roleFontSprite + k, x, 0, kCell, kCell,
                    kPlainSprite);
   }
 }

@@ -29,6 +29,10 @@ constexpr SpriteNo bootPictureSprite = 997;  // 640x400
 constexpr SpriteNo blueBarQuad = 998;        // 16x2, dark blue; its sprite has the same number
 constexpr SpriteNo greyBarQuad = 999;        // 16x2, the boot picture's grey
 constexpr SpriteNo documentFontQuad = 4000;  // glyph g is quad 4000 + g, 0-79
+// Fixed numbers that a builder makes and a main-screen effect draws.
+constexpr SpriteNo roleFontSprite = 1000;    // glyph g is sprite 1000 + g, 0-38
+constexpr SpriteNo extraFontQuad = 2000;     // code c, 32-131, is quad 2000 + c - 32
+constexpr SpriteNo guestFontQuad = 7000;     // glyph g is quad 7000 + g, 0-104
 
 void buildBootSprites();
 void buildDocumentFont();
