@@ -48,7 +48,7 @@ void moveAndPlotStar(int star) {
   const int sx = kCentreX + (starX[star] * kFocalFactor) / starZ[star];
   const int sy = kCentreY + (-starY[star] * kFocalFactor) / starZ[star];
   const int level = toInteger((255.0 / kFarDepth) * (-starZ[star]));
-  if (sx > 0 && sx < 640 && sy > 0 && sy < 480) {
+  if (sx > 0 && sx < kScreenWidth && sy > 0 && sy < kScreenHeight) {
     plotPixel(sx, sy, rgb(level, level, level));
   }
 }
@@ -72,9 +72,9 @@ SpriteNo startPictureSprite = 0;
 
 void setUpStartScreen() {
   clearBackBuffer(0);
-  startPictureSprite = spriteFromBmp(-1, assets::startScreenPicture());
+  startPictureSprite = spriteFromBmp(kFreeNumber, assets::startScreenPicture());
   setKeyColour(startPictureSprite, 0);
-  newImage(kStarImage, 640, 480);
+  newImage(kStarImage, kScreenWidth, kScreenHeight);
   cloneImage(kStarImage, kBlankImage);
   starX.fill(0);
   starY.fill(0);

@@ -25,9 +25,6 @@
 
 namespace {
 
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 480;
-constexpr int kMainWindow = 1;
 constexpr int kFramePace = 59;
 constexpr int kStartScreenTune = 1;
 constexpr int kMainTune = 6;

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kMainWindowId = 1;
 constexpr NativeHandle kMainWindowHandle = 0x57'494e; // the one window's handle
 
 }  // namespace
@@ -60,7 +59,7 @@ int desktopColourDepth(int monitor) {
 }
 
 int openMainWindow(int id, int x, int y, int w, int h, const char* title, int flags) {
-  if (id != kMainWindowId || w <= 0 || h <= 0) {
+  if (id != kMainWindow || w <= 0 || h <= 0) {
     return 0;
   }
   windowOpen = platformOpenWindow(x, y, w, h, title ? title : "", (flags & kWindowBorderless) != 0,
@@ -69,11 +68,11 @@ int openMainWindow(int id, int x, int y, int w, int h, const char* title, int fl
 }
 
 NativeHandle windowHandle(int id) {
-  return id == kMainWindowId && windowOpen ? kMainWindowHandle : 0;
+  return id == kMainWindow && windowOpen ? kMainWindowHandle : 0;
 }
 
 void keepWindowOnTop(int id, int on) {
-  if (id == kMainWindowId && windowOpen) {
+  if (id == kMainWindow && windowOpen) {
     platformKeepWindowOnTop(on != 0);
   }
 }
@@ -116,7 +115,7 @@ void closeScreen() {
 }
 
 void closeWindow(int id) {
-  if (id != kMainWindowId || !windowOpen) {
+  if (id != kMainWindow || !windowOpen) {
     return;
   }
   if (screen.open && !screen.fullScreen) {

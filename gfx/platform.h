@@ -8,8 +8,8 @@
 #include <array>
 #include <cstdint>
 
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 480;
+#include "gfx/screen_size.h"
+
 
 // Key states by PC set-1 scan code.
 using KeyStates = std::array<bool, 256>;

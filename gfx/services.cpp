@@ -24,7 +24,7 @@ void releaseServices() {
   releaseModules();
   initKeyboard();
   closeScreen();
-  closeWindow(1);
+  closeWindow(kMainWindow);
   initDrawing();
   initSprites();
   initQuadRegistry();

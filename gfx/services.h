@@ -10,11 +10,16 @@
 #include <span>
 #include <string>
 
+#include "gfx/screen_size.h"
+
 using Colour = std::uint32_t;        // 0x00BBGGRR; the top byte is ignored
 using SpriteNo = std::int32_t;       // also used for quads and images
 using KeyCode = std::int32_t;        // PC scan code, set 1
 using DrawTarget = std::uintptr_t;   // 0 = no target
 using NativeHandle = std::uintptr_t; // 0 = none
+
+constexpr SpriteNo kFreeNumber = -1; // asks a make for a free number
+constexpr int kMainWindow = 1;       // the one window there is
 
 // Sprite flags.
 constexpr int kPlainSprite = 0;

@@ -12,8 +12,6 @@ namespace {
 
 constexpr std::uint32_t kDurationMs = 3600;
 constexpr int kBarPairs = 60;
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 480;
 constexpr int kBandHeight = 400;
 constexpr int kBottomBorder = 40;
 

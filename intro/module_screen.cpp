@@ -19,7 +19,7 @@ constexpr std::int32_t kTrackerModule = 1;
 void runModuleScreen() {
   const auto module = assets::trackerModule();
   moduleFromMemory(kTrackerModule, module.data(), static_cast<std::uint32_t>(module.size()));
-  const SpriteNo picture = spriteFromBmp(-1, assets::wingedFigurePicture());
+  const SpriteNo picture = spriteFromBmp(kFreeNumber, assets::wingedFigurePicture());
   startModule(kTrackerModule);
   // The boot screen leaves its light grey in the back buffer: without this the borders of
   // the first frame would flash grey where every later frame has black.

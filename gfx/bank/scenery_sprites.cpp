@@ -22,7 +22,6 @@ SpriteNo grassQuad3 = 0;
 
 namespace {
 
-constexpr SpriteNo kFreeNumber = -1;
 constexpr int kMenuLineFlags = 1; // asks for nothing that changes behaviour
 
 }  // namespace

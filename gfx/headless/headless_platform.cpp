@@ -220,6 +220,6 @@ void headlessStartServices(int desktopDepth) {
   initQuads();
   initKeyboard();
   initSound();
-  openMainWindow(1, 0, 0, kScreenWidth, kScreenHeight, "", kWindowBorderless | kWindowCentred);
+  openMainWindow(kMainWindow, 0, 0, kScreenWidth, kScreenHeight, "", kWindowBorderless | kWindowCentred);
   openScreenInWindow(windowHandle(1), 0, 0, kScreenWidth, kScreenHeight, 0, 0, 0);
 }
