@@ -10,7 +10,6 @@ namespace {
 
 constexpr SpriteNo kStarImage = 1;
 constexpr SpriteNo kBlankImage = 2;
-constexpr int kLastStar = 5000;
 constexpr int kSpread = 10000;
 constexpr int kFarDepth = 2000;
 constexpr int kDepthStep = -10;
@@ -79,7 +78,7 @@ void setUpStartScreen() {
   starX.fill(0);
   starY.fill(0);
   starZ.fill(0);
-  for (int star = 0; star <= kLastStar; ++star) {
+  for (int star = 0; star < kStarCount; ++star) {
     placeStarFar(star);
     starZ[star] = randomUpTo(kFarDepth);
   }
@@ -87,7 +86,7 @@ void setUpStartScreen() {
 
 void drawStartScreenFrame() {
   beginDraw(imageTarget(kStarImage));
-  for (int star = 0; star <= kLastStar; ++star) {
+  for (int star = 0; star < kStarCount; ++star) {
     moveAndPlotStar(star);
   }
   endDraw();

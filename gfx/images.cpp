@@ -88,7 +88,7 @@ int cloneImage(SpriteNo source, SpriteNo destination) {
   if (existing && existing != original && existing->width == original->width &&
       existing->height == original->height) {
     std::copy(original->pixels.begin(), original->pixels.end(), existing->pixels.begin());
-    return destination == 0 ? 1 : destination;
+    return madeNumber(destination);
   }
   return storeObject(images, destination, copyOfImage(*original));
 }

@@ -22,6 +22,10 @@ constexpr SpriteNo followingFreeNumber(SpriteNo number) {
   return number == std::numeric_limits<SpriteNo>::max() ? kFirstFreeNumber : number + 1;
 }
 
+// What a make under `number` reports: the number, or 1 for fixed number 0 (0 means failure
+// to the caller).
+constexpr int madeNumber(SpriteNo number) { return number == 0 ? 1 : number; }
+
 template <typename T>
 T* findObject(NumberedObjects<T>& registry, SpriteNo number) {
   const auto found = registry.objects.find(number);
@@ -29,8 +33,8 @@ T* findObject(NumberedObjects<T>& registry, SpriteNo number) {
 }
 
 // Stores object under number, freeing what the number held before, or under a free
-// number for -1. Returns the number, or 1 for fixed number 0 (0 means failure to the
-// caller); 0 for a number below -1, which stores nothing.
+// number for -1. Returns madeNumber of the number; 0 for a number below -1, which stores
+// nothing.
 template <typename T>
 int storeObject(NumberedObjects<T>& registry, SpriteNo number, T&& object) {
   if (number < -1) {
@@ -45,7 +49,7 @@ int storeObject(NumberedObjects<T>& registry, SpriteNo number, T&& object) {
     registry.nextFreeNumber = followingFreeNumber(number);
   }
   registry.objects.insert_or_assign(number, std::move(object));
-  return number == 0 ? 1 : number;
+  return madeNumber(number);
 }
 
 // A make under `number` that fails still frees the number's old object, as a make frees it

@@ -81,7 +81,7 @@ int spriteFromScreen(SpriteNo number, int x, int y, int w, int h, int flags) {
     picture.keyColour = defaultKeyColour;
     markPicture(picture);
     existing->flags = flags;
-    return number == 0 ? 1 : number;
+    return madeNumber(number);
   }
   return storeSprite(number, std::move(fresh), flags, defaultKeyColour);
 }
