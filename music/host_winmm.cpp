@@ -159,18 +159,22 @@ MmResult WIN32_ABI waveOutOpen(win32::WaveOut* out, std::uint32_t deviceId, cons
   return win32::kMmSuccess;
 }
 
-// The open device behind a handle, or null; headers must be whole WAVEHDRs with their data.
-WaveDevice* checkedDevice(win32::WaveOut out, const WaveHeader* header, std::uint32_t headerSize) {
-  WaveDevice* device = openDevice(out);
+// The open device behind a handle for a call on a header, which must be a whole WAVEHDR
+// with its data: kMmSuccess with the device, or the call's error.
+MmResult headerDevice(win32::WaveOut out, const WaveHeader* header, std::uint32_t headerSize, WaveDevice*& device) {
+  device = openDevice(out);
+  if (device == nullptr) {
+    return win32::kMmInvalidHandle;
+  }
   const bool valid = header != nullptr && headerSize == sizeof(WaveHeader) &&
-                     (header->data != nullptr || header->bufferLength == 0) && device != nullptr;
-  return valid ? device : nullptr;
+                     (header->data != nullptr || header->bufferLength == 0);
+  return valid ? win32::kMmSuccess : win32::kMmInvalidParameter;
 }
 
 MmResult WIN32_ABI waveOutPrepareHeader(win32::WaveOut out, WaveHeader* header, std::uint32_t headerSize) {
-  WaveDevice* device = checkedDevice(out, header, headerSize);
-  if (device == nullptr) {
-    return openDevice(out) != nullptr ? win32::kMmInvalidParameter : win32::kMmInvalidHandle;
+  WaveDevice* device = nullptr;
+  if (const MmResult error = headerDevice(out, header, headerSize, device); error != win32::kMmSuccess) {
+    return error;
   }
   std::lock_guard lock(device->lock);
   setFlags(*header, win32::kHeaderPrepared, 0);
@@ -178,9 +182,9 @@ MmResult WIN32_ABI waveOutPrepareHeader(win32::WaveOut out, WaveHeader* header, 
 }
 
 MmResult WIN32_ABI waveOutUnprepareHeader(win32::WaveOut out, WaveHeader* header, std::uint32_t headerSize) {
-  WaveDevice* device = checkedDevice(out, header, headerSize);
-  if (device == nullptr) {
-    return openDevice(out) != nullptr ? win32::kMmInvalidParameter : win32::kMmInvalidHandle;
+  WaveDevice* device = nullptr;
+  if (const MmResult error = headerDevice(out, header, headerSize, device); error != win32::kMmSuccess) {
+    return error;
   }
   std::lock_guard lock(device->lock);
   if ((header->flags & win32::kHeaderInQueue) != 0) {
@@ -191,9 +195,9 @@ MmResult WIN32_ABI waveOutUnprepareHeader(win32::WaveOut out, WaveHeader* header
 }
 
 MmResult WIN32_ABI waveOutWrite(win32::WaveOut out, WaveHeader* header, std::uint32_t headerSize) {
-  WaveDevice* device = checkedDevice(out, header, headerSize);
-  if (device == nullptr) {
-    return openDevice(out) != nullptr ? win32::kMmInvalidParameter : win32::kMmInvalidHandle;
+  WaveDevice* device = nullptr;
+  if (const MmResult error = headerDevice(out, header, headerSize, device); error != win32::kMmSuccess) {
+    return error;
   }
   std::lock_guard lock(device->lock);
   if ((header->flags & win32::kHeaderPrepared) == 0) {
