@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "assets/catalogue.h"
-#include "tests/assets/bmp_reader.h"
+#include "tests/assets/reference_bmp.h"
 
 namespace {
 

@@ -61,7 +61,7 @@ TEST(Backdrop, SixPixelStripGoesFrom636ToZero) {
 }
 
 TEST(BackdropDrawing, SkyStandsAndEachStripIsDrawnTwiceAtItsOffset) {
-  openTestScreen();
+  headlessStartServices();
   initShellGlobals();
   initBackdrop();
   skyQuad = makeSolidSprite(12001, 639, 281, rgb(10, 10, 200), rgb(10, 10, 200), true);

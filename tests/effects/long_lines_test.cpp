@@ -95,7 +95,7 @@ constexpr Colour kBackground = 0x00302010;
 class LongLinesDrawing : public LongLines {
  protected:
   void SetUp() override {
-    openTestScreen();
+    headlessStartServices();
     LongLines::SetUp();
     clearBackBuffer(kBackground);
   }

@@ -16,7 +16,7 @@ namespace {
 class MainScreenFrame : public ::testing::Test {
  protected:
   void SetUp() override {
-    openTestScreen();
+    headlessStartServices();
     startMainScreenEffects();
     skyQuad = landscapeQuad = grassQuad1 = grassQuad2 = grassQuad3 = 0;
   }
@@ -25,7 +25,7 @@ class MainScreenFrame : public ::testing::Test {
 }  // namespace
 
 TEST_F(MainScreenFrame, TypewriterRunsOnlyMoreThan3000MsAfterTheLoopStarted) {
-  advanceTestClock(50000);
+  headlessAdvanceMs(50000);
   const std::uint32_t now = tickCount();
   struct Case {
     std::uint32_t loopStart;
@@ -47,7 +47,7 @@ TEST_F(MainScreenFrame, TypewriterRunsOnlyMoreThan3000MsAfterTheLoopStarted) {
 }
 
 TEST_F(MainScreenFrame, TypewriterStartsAcrossTheTickCounterWrap) {
-  advanceTestClock(1000);
+  headlessAdvanceMs(1000);
   loopStartTime = tickCount() - 3001; // a start before the counter's wrap
   drawMainScreenFrame();
   EXPECT_EQ(pageReveal, 12);

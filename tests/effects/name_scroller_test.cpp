@@ -209,7 +209,7 @@ std::vector<std::uint8_t> standInRoleFont() {
 class NameScrollerDrawing : public NameScroller {
  protected:
   void SetUp() override {
-    openTestScreen();
+    headlessStartServices();
     NameScroller::SetUp();
     clearBackBuffer(kBackground);
   }

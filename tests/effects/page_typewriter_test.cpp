@@ -95,7 +95,7 @@ Colour band(int b) {
 class PageTypewriterDrawing : public PageTypewriter {
  protected:
   void SetUp() override {
-    openTestScreen();
+    headlessStartServices();
     PageTypewriter::SetUp();
     const std::vector<std::uint8_t> page = standInMenuPage();
     pageImage = imageFromBmp(-1, page);

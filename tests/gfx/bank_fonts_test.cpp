@@ -20,7 +20,7 @@ Colour cellColour(int row, int column, int cellColumns) {
 
 class BankFonts : public ::testing::Test {
  protected:
-  void SetUp() override { openTestScreen(); }
+  void SetUp() override { headlessStartServices(); }
 };
 
 // Every number of [first, last] for which exists(number) holds.
@@ -114,7 +114,7 @@ TEST_F(BankFonts, PicturesOfOtherSizesStayWithinTheirNumbers) {
       {"missing extra font", buildExtraFont, {}, 2000, 2099, 1},
   };
   for (const Case& c : cases) {
-    openTestScreen();
+    headlessStartServices();
     c.build(c.picture);
     EXPECT_EQ(existing(900, 3100, spriteExists), existing(c.first, c.first + c.made - 1, [](int) { return true; }))
         << c.what;

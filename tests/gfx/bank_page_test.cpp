@@ -13,7 +13,7 @@ namespace {
 
 class BankPage : public ::testing::Test {
  protected:
-  void SetUp() override { openTestScreen(); }
+  void SetUp() override { headlessStartServices(); }
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "gfx/headless/headless_control.h"
 #include "gfx/inspect.h"
 #include "gfx/services.h"
-#include "tests/gfx/bmp_builder.h"
+#include "tests/support/bmp_builder.h"
 
 TEST(Images, CutPastTheEdgeComesOutBlack) {
   headlessStartServices();

@@ -10,7 +10,7 @@
 #include "assets/catalogue.h"
 #include "gfx/headless/headless_control.h"
 #include "gfx/services.h"
-#include "tests/thread_count.h"
+#include "tests/support/process_figures.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "gfx/bank/sprite_bank.h"
 #include "gfx/headless/headless_control.h"
 #include "gfx/inspect.h"
-#include "tests/thread_count.h"
+#include "tests/support/process_figures.h"
 
 namespace {
 

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 // Entries of a folder such as /proc/self/task (threads) or /proc/self/fd (open files).
 inline std::size_t entriesIn(const char* directory) {
@@ -29,4 +31,18 @@ inline std::size_t residentKilobytes() {
     if (line.rfind("VmRSS:", 0) == 0) return std::stoul(line.substr(6));
   }
   return 0;
+}
+
+inline int threadCount() { return static_cast<int>(entriesIn("/proc/self/task")); }
+
+// The thread count once it has come down to `expected` (or after a second): a joined
+// thread's entry can outlive the join by a moment while the kernel reaps it.
+inline int settledThreadCount(int expected) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  int count = threadCount();
+  while (count > expected && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    count = threadCount();
+  }
+  return count;
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gfx/services.h"
-#include "tests/gfx/bmp_builder.h"
+#include "tests/support/bmp_builder.h"
 
 // Palette entries the stand-ins reserve.
 constexpr int kStandInMarkerIndex = 250; // bottom-right pixel of every font cell

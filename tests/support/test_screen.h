@@ -1,5 +1,5 @@
-// The headless screen for pixel tests: the services started afresh with the demo's
-// windowed 640x480 screen and the clock at 0, and a few ways to read what was drawn.
+// Pixel tests on the headless screen (started by headlessStartServices): a few ways to
+// read what was drawn.
 #pragma once
 
 #include <cstdint>
@@ -8,14 +8,6 @@
 #include "gfx/headless/headless_control.h"
 #include "gfx/inspect.h"
 #include "gfx/services.h"
-
-inline void openTestScreen() {
-  headlessStartServices();
-}
-
-inline void advanceTestClock(std::uint32_t milliseconds) {
-  headlessAdvanceMs(milliseconds);
-}
 
 // The pixel at (x, y) of the quad drawn alone at (0, 0) on black.
 inline Colour quadPixel(SpriteNo quad, int x, int y) {
