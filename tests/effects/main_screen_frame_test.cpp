@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "effects/page_typewriter.h"
 #include "gfx/bank/sprite_bank.h"
 #include "tests/support/main_screen_texts.h"
 #include "tests/support/stand_in_sprites.h"

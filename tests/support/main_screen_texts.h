@@ -1,19 +1,17 @@
-// Texts of the main screen's forms, built the way the shell builds them, with made-up
-// words; and the start state of every main-screen effect with those texts in place.
+// Texts of the main screen's forms with made-up words, and the start state of every
+// main-screen effect with those texts or the embedded ones in place.
 #pragma once
 
-#include <cstdint>
-#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/globals.h"
+#include "app/shell.h"
 #include "assets/catalogue.h"
-#include "effects/backdrop.h"
 #include "effects/extra_line.h"
 #include "effects/guest_line.h"
 #include "effects/name_scroller.h"
-#include "effects/page_typewriter.h"
 #include "gfx/services.h"
 
 // Eight pieces of 12 spaces and a chunk, then 27 spaces: 322 characters, 7 markers.
@@ -61,67 +59,40 @@ inline std::string makeGuestText() {
   return std::string(44, ' ') + makeFiller("Hi all! (from 2017) it's <fun> - ok? +1.", 8149) + " ";
 }
 
-// Every main-screen effect in its start state, with the texts above and their limits,
-// in the order the shell sets them up.
-inline void startMainScreenEffects() {
-  initShellGlobals();
-  initBackdrop();
+// The main-screen texts replaced, with their originals and limits, and the lines that show
+// them back at their start.
+inline void useTexts(std::string name, std::string role, std::string extra, std::string guest) {
   initNameLine();
-  nameText = makeNameText();
+  nameText = std::move(name);
   nameTextOriginal = nameText;
   nameLine.limit = textLength(nameText);
   initRoleLine();
-  roleText = makeRoleText();
+  roleText = std::move(role);
   roleTextOriginal = roleText;
-  extraText = makeExtraText();
   initExtraLine();
+  extraText = std::move(extra);
   extraLine.limit = textLength(extraText);
-  initPageTypewriter();
   initGuestLine();
-  guestText = makeGuestText();
+  guestText = std::move(guest);
   guestLine.limit = textLength(guestText);
 }
 
-// The pieces of an embedded item of zero-terminated pieces.
-inline std::vector<std::string> cataloguePieces(std::span<const std::uint8_t> item) {
-  std::vector<std::string> pieces(1);
-  for (const std::uint8_t byte : item) {
-    if (byte == 0) {
-      pieces.emplace_back();
-    } else {
-      pieces.back().push_back(static_cast<char>(byte));
-    }
-  }
-  pieces.pop_back();
-  return pieces;
+// Every main-screen effect in its start state as the shell sets them up, with the texts
+// above in place of the embedded ones.
+inline void startMainScreenEffects() {
+  initShellGlobals();
+  initEffectsAndTexts();
+  useTexts(makeNameText(), makeRoleText(), makeExtraText(), makeGuestText());
 }
 
-// The main-screen effects in their start state with the embedded texts, joined by the
-// shell's rules; false when the texts are not embedded.
+// The main-screen effects in their start state with the embedded texts, as the shell
+// builds them; false when the texts are not embedded.
 inline bool startWithCatalogueTexts() {
-  const std::vector<std::string> names = cataloguePieces(assets::namePieces());
-  const std::vector<std::string> roles = cataloguePieces(assets::roleText());
-  const std::vector<std::string> guests = cataloguePieces(assets::guestPieces());
-  if (names.size() != 7 || roles.size() != 1 || guests.empty() || assets::extraTextBlock().empty()) {
+  if (assets::namePieces().empty() || assets::roleText().empty() || assets::guestPieces().empty() ||
+      assets::extraTextBlock().empty()) {
     return false;
   }
-  startMainScreenEffects();
-  nameText.clear();
-  for (const std::size_t piece : {0u, 1u, 1u, 2u, 3u, 4u, 5u, 6u}) {
-    nameText += std::string(12, ' ') + names[piece];
-  }
-  nameText += std::string(27, ' ');
-  nameTextOriginal = nameText;
-  nameLine.limit = textLength(nameText);
-  roleText = roles.front();
-  roleTextOriginal = roleText;
-  const auto extra = assets::extraTextBlock();
-  extraText = std::string(40, ' ') + std::string(extra.begin(), extra.end());
-  extraLine.limit = textLength(extraText);
-  guestText = std::string(44, ' ');
-  for (const std::string& piece : guests) {
-    guestText += piece;
-  }
-  guestLine.limit = textLength(guestText);
+  initShellGlobals();
+  initEffectsAndTexts();
   return true;
 }
