@@ -4,6 +4,7 @@
 // lightly and play samples only later. The goal is 500 or more. Beside it, the share of the emulated
 // 68000's time the tune keeps it busy (not idle after STOP): what the render speed mostly
 // follows.
+#include "replay/band_limited_steps.h"
 #include "replay/sndh_player.h"
 
 #include <benchmark/benchmark.h>
@@ -24,7 +25,7 @@ constexpr int32_t kSeconds = 180;
 
 void renderTune(benchmark::State& state, std::vector<uint8_t> file) {
   auto player = std::make_unique<sndh::Player>();
-  std::vector<int16_t> frames(2 * 44100 * kSeconds);
+  std::vector<int16_t> frames(2 * blep::kSampleRate * kSeconds);
   double busy = 0;
   for (auto _ : state) {
     state.PauseTiming(); // a tune starts once; what counts is the rendering
@@ -36,7 +37,7 @@ void renderTune(benchmark::State& state, std::vector<uint8_t> file) {
     const uint64_t cycles = cpu.cycles;
     const uint64_t stopped = cpu.stoppedCycles;
     state.ResumeTiming();
-    sndh::renderPlayer(*player, frames.data(), 44100 * kSeconds);
+    sndh::renderPlayer(*player, frames.data(), blep::kSampleRate * kSeconds);
     benchmark::DoNotOptimize(frames.data());
     busy = 100.0 * (1.0 - double(cpu.stoppedCycles - stopped) / double(cpu.cycles - cycles));
   }

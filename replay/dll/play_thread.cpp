@@ -3,6 +3,7 @@
 // real time, so the levels keep following the music.
 #include "replay/dll/play_thread.h"
 
+#include "replay/band_limited_steps.h"
 #include "replay/sndh_player.h"
 #include "replay/win32_imports.h"
 
@@ -82,7 +83,7 @@ void playPaced() {
     fill(buffers[0]);
     publishLevels(buffers[0].levels);
     frames += kFramesPerBuffer;
-    const win32::Dword due = start + static_cast<win32::Dword>(frames * 1000 / 44100);
+    const win32::Dword due = start + static_cast<win32::Dword>(frames * 1000 / blep::kSampleRate);
     const win32::Dword now = GetTickCount();
     if (static_cast<int32_t>(due - now) > 0) Sleep(due - now);
   }
@@ -93,7 +94,7 @@ win32::Dword WIN32_ABI runPlayer(void* /*parameter*/) {
   // seconds of the host's time.
   if (sndh::startPlayer(*player, tuneData, tuneSize, tuneNumber, sndh::kInitLimit, &stopRequested) ==
       sndh::kPlaying) {
-    const win32::WaveFormatEx format = {win32::kWaveFormatPcm, 2, 44100, 44100 * 4, 4, 16, 0};
+    const win32::WaveFormatEx format = {win32::kWaveFormatPcm, 2, blep::kSampleRate, blep::kSampleRate * 4, 4, 16, 0};
     win32::WaveOut out = nullptr;
     if (waveOutOpen(&out, win32::kWaveMapper, &format, reinterpret_cast<uintptr_t>(doneEvent), 0,
                     win32::kCallbackEvent) == win32::kMmSuccess) {

@@ -6,13 +6,12 @@
 #include <vector>
 
 #include "gfx/module_render.h"
+#include "gfx/sound_output.h"
 #include "tools/support/arguments.h"
 #include "tools/support/tool_files.h"
 
 namespace {
 
-constexpr int kRate = 44100;
-constexpr int kFrameBytes = 4;
 constexpr long long kLongestSeconds = 3600;
 
 } // namespace
@@ -35,7 +34,7 @@ int main(int argc, char** argv) {
 
   applyModuleSettings();
   const std::vector<std::int16_t> sound =
-      renderModuleOffline(read.bytes, static_cast<std::uint32_t>(*seconds * kRate));
+      renderModuleOffline(read.bytes, static_cast<std::uint32_t>(*seconds * kSoundRate));
   if (sound.empty()) {
     std::fprintf(stderr, "%s: not a module\n", argv[1]);
     return 1;
@@ -46,6 +45,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double bytes = static_cast<double>(sound.size() * sizeof(std::int16_t));
-  std::printf("%.0f bytes of sound (%.1f s)\n", bytes, bytes / (kRate * kFrameBytes));
+  std::printf("%.0f bytes of sound (%.1f s)\n", bytes, bytes / (kSoundRate * kSoundFrameBytes));
   return 0;
 }

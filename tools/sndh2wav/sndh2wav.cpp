@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "replay/band_limited_steps.h"
 #include "replay/sndh_player.h"
 #include "tools/support/arguments.h"
 #include "tools/support/tool_files.h"
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
   const auto tune = parseWholeNumber(argv[2], INT32_MIN, INT32_MAX);
   if (!tune) return fail("TUNE must be a whole number");
   const auto seconds = parseSeconds(argv[3], 3600);
-  const uint32_t frames = seconds ? static_cast<uint32_t>(*seconds * 44100) : 0;
+  const uint32_t frames = seconds ? static_cast<uint32_t>(*seconds * blep::kSampleRate) : 0;
   if (frames == 0) return fail("SECONDS must be at least one sample's time (1/44100) and at most 3600");
   auto player = std::make_unique<sndh::Player>();
   std::vector<int16_t> samples(2 * static_cast<size_t>(frames));

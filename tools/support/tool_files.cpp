@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "gfx/sound_output.h"
+
 namespace {
 
-constexpr std::uint32_t kRate = 44100;
-constexpr std::uint32_t kChannels = 2;
 constexpr std::uint32_t kHeaderBytesAfterSize = 36; // what the RIFF size counts besides the data
 
 std::string failure(const char* what, const std::string& path) {
@@ -27,10 +27,10 @@ std::vector<std::uint8_t> wavHeader(std::uint32_t dataBytes) {
   header.insert(header.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
   putLittle(header, 16, 4);
   putLittle(header, 1, 2); // PCM
-  putLittle(header, kChannels, 2);
-  putLittle(header, kRate, 4);
-  putLittle(header, kRate * kChannels * 2, 4);
-  putLittle(header, kChannels * 2, 2);
+  putLittle(header, kSoundChannels, 2);
+  putLittle(header, kSoundRate, 4);
+  putLittle(header, kSoundRate * kSoundFrameBytes, 4);
+  putLittle(header, kSoundFrameBytes, 2);
   putLittle(header, 16, 2);
   header.insert(header.end(), {'d', 'a', 't', 'a'});
   putLittle(header, dataBytes, 4);
