@@ -1,5 +1,6 @@
 #include "tools/support/tool_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -81,9 +82,12 @@ std::string writeStereoWav(const std::string& path, const std::int16_t* samples,
   std::vector<std::uint8_t> block;
   constexpr std::size_t kBlockSamples = 32768;
   for (std::size_t at = 0; written && at < count; at += kBlockSamples) {
-    block.clear();
-    for (std::size_t i = at; i < count && i < at + kBlockSamples; ++i) {
-      putLittle(block, static_cast<std::uint16_t>(samples[i]), 2);
+    const std::size_t end = std::min(count, at + kBlockSamples);
+    block.resize(2 * (end - at));
+    for (std::size_t i = at; i < end; ++i) { // little-endian, whatever the host's order
+      const auto sample = static_cast<std::uint16_t>(samples[i]);
+      block[2 * (i - at)] = static_cast<std::uint8_t>(sample);
+      block[2 * (i - at) + 1] = static_cast<std::uint8_t>(sample >> 8);
     }
     written = std::fwrite(block.data(), 1, block.size(), file) == block.size();
   }
