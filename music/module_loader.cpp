@@ -1,9 +1,9 @@
-// The in-memory module loader: header checks, section layout, base relocation, import
-// binding, page protection and the export search. Every read of the image's bytes and of
-// the mapped copy is bounds-checked; the platform is reached only through loaderPlatform.
+// The in-memory module loader: maps an image by the layout that music/pe_layout reads from
+// its headers: section commits and copies, base relocation, import binding, page protection
+// and the export search. Every read of the mapped copy is bounds-checked; the platform is
+// reached only through loaderPlatform.
 #include "music/module_loader.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -11,35 +11,16 @@
 
 #include "gfx/prefault.h"
 #include "music/loader_platform.h"
+#include "music/pe_layout.h"
+
+using namespace pe;
 
 namespace {
 
-// Signatures and header layout.
-constexpr std::uint16_t kDosMagic = 0x5A4D;          // "MZ"
-constexpr std::uint32_t kNtSignature = 0x00004550;   // "PE\0\0"
-constexpr std::uint16_t kPe32Magic = 0x10B;
-constexpr std::uint16_t kPe32PlusMagic = 0x20B;
-constexpr std::uint16_t kMachineI386 = 0x14C;    // what a PE32 image is built for
-constexpr std::uint16_t kMachineAmd64 = 0x8664;  // and a PE32+ one
-constexpr std::uint64_t kLfanewOffset = 0x3C;
-constexpr std::uint64_t kMachineOffset = 4;                // from the NT headers
-constexpr std::uint64_t kNumberOfSectionsOffset = 6;       // from the NT headers
-constexpr std::uint64_t kSizeOfOptionalHeaderOffset = 20;  // from the NT headers
-constexpr std::uint64_t kOptionalHeaderOffset = 24;        // from the NT headers
-constexpr std::uint64_t kSizeOfInitializedDataOffset = 8;  // from the optional header
-constexpr std::uint64_t kSizeOfUninitializedDataOffset = 12;
-constexpr std::uint64_t kAddressOfEntryPointOffset = 16;
-constexpr std::uint64_t kSectionAlignmentOffset = 32;
-constexpr std::uint64_t kSizeOfImageOffset = 56;
-constexpr std::uint64_t kSizeOfHeadersOffset = 60;
-constexpr std::uint64_t kSectionHeaderSize = 40;
+// Sizes of the tables the mapper walks.
 constexpr std::uint64_t kImportDescriptorSize = 20;
 constexpr std::uint64_t kExportDirectorySize = 40;
 constexpr std::uint64_t kRelocationBlockHeaderSize = 8;
-
-constexpr std::uint32_t kExportDirectory = 0;
-constexpr std::uint32_t kImportDirectory = 1;
-constexpr std::uint32_t kRelocationDirectory = 5;
 
 constexpr std::uint32_t kSectionInitializedData = 0x00000040;
 constexpr std::uint32_t kSectionUninitializedData = 0x00000080;
@@ -52,12 +33,8 @@ constexpr std::uint32_t kSectionWrite = 0x80000000;
 constexpr unsigned kRelocationHighLow = 3;
 constexpr unsigned kRelocationDir64 = 10;
 
-// Hard limits on what an image may ask of us. Sections start on page boundaries so that
-// no protection change or decommit can reach the headers' page.
-constexpr std::uint32_t kMaxImageSize = 64u << 20;
-constexpr std::uint16_t kMaxSections = 96;
+// A hard limit on what an image may ask of us.
 constexpr std::int32_t kMaxLibraries = 256;
-constexpr std::uint32_t kPageSize = 4096;
 
 // Page protection by section flags: index execute·4 + read·2 + write.
 constexpr std::uint32_t kProtectionByFlags[8] = {
@@ -65,182 +42,12 @@ constexpr std::uint32_t kProtectionByFlags[8] = {
     win32::kPageExecute,  win32::kPageExecuteWriteCopy, win32::kPageExecuteRead, win32::kPageExecuteReadWrite,
 };
 
-struct DataDirectory {
-  std::uint32_t virtualAddress;
-  std::uint32_t size;
-};
-
-// The facts of an image's headers, checked against each other and against the image.
-struct ImageLayout {
-  bool wide;  // PE32+
-  std::uint32_t ntOffset;
-  std::uint32_t sizeOfImage;
-  std::uint32_t sizeOfHeaders;
-  std::uint32_t sectionAlignment;
-  std::uint32_t sizeOfInitializedData;
-  std::uint32_t sizeOfUninitializedData;
-  std::uint32_t addressOfEntryPoint;
-  std::uint64_t imageBase;
-  std::uint64_t imageBaseOffset;  // of the ImageBase field, from the image's start
-  std::uint64_t sectionTableOffset;
-  std::uint16_t sectionCount;
-  DataDirectory exports;
-  DataDirectory imports;
-  DataDirectory relocations;
-};
-
-struct SectionHeader {
-  std::uint32_t virtualAddress;
-  std::uint32_t sizeOfRawData;
-  std::uint32_t pointerToRawData;
-  std::uint32_t characteristics;
-};
-
-template <typename T>
-T load(const std::uint8_t* at) {
-  T value;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
-
-template <typename T>
-void store(std::uint8_t* at, T value) {
-  std::memcpy(at, &value, sizeof value);
-}
-
-// Whether [offset, offset + size) lies inside [0, extent), without overflow.
-bool fits(std::uint64_t offset, std::uint64_t size, std::uint64_t extent) {
-  return offset <= extent && size <= extent - offset;
-}
-
-template <typename T>
-std::optional<T> read(std::span<const std::uint8_t> bytes, std::uint64_t offset) {
-  if (!fits(offset, sizeof(T), bytes.size())) {
-    return std::nullopt;
-  }
-  return load<T>(bytes.data() + offset);
-}
-
-bool insideImage(const ImageLayout& layout, std::uint64_t rva, std::uint64_t size) {
-  return fits(rva, size, layout.sizeOfImage);
-}
-
-// Image data that the loader may write: inside the image and clear of the headers.
-bool writableRange(const ImageLayout& layout, std::uint64_t rva, std::uint64_t size) {
-  return rva >= layout.sizeOfHeaders && insideImage(layout, rva, size);
-}
-
-// The part of [rva, rva + size) that lies inside the image.
-std::uint64_t clampToImage(const ImageLayout& layout, std::uint64_t rva, std::uint64_t size) {
-  return rva >= layout.sizeOfImage ? 0 : std::min<std::uint64_t>(size, layout.sizeOfImage - rva);
-}
-
-DataDirectory readDirectory(std::span<const std::uint8_t> bytes, std::uint64_t directories,
-                            std::uint32_t count, std::uint32_t optionalSize, std::uint32_t index) {
-  const std::uint64_t offset = std::uint64_t{index} * 8;
-  if (index >= count || offset + 8 > optionalSize) {
-    return {0, 0};
-  }
-  return {load<std::uint32_t>(bytes.data() + directories + offset),
-          load<std::uint32_t>(bytes.data() + directories + offset + 4)};
-}
-
-bool directoryFits(const ImageLayout& layout, const DataDirectory& directory) {
-  return directory.size == 0 || insideImage(layout, directory.virtualAddress, directory.size);
-}
-
-// Reads and checks the headers at the start of bytes; nullopt for anything malformed.
-std::optional<ImageLayout> readLayout(std::span<const std::uint8_t> bytes) {
-  const auto dosMagic = read<std::uint16_t>(bytes, 0);
-  const auto lfanew = read<std::uint32_t>(bytes, kLfanewOffset);
-  if (!dosMagic || *dosMagic != kDosMagic || !lfanew) {
-    return std::nullopt;
-  }
-  const auto signature = read<std::uint32_t>(bytes, *lfanew);
-  if (!signature || *signature != kNtSignature) {
-    return std::nullopt;
-  }
-  const std::uint64_t optional = std::uint64_t{*lfanew} + kOptionalHeaderOffset;
-  const auto sectionCount = read<std::uint16_t>(bytes, *lfanew + kNumberOfSectionsOffset);
-  const auto optionalSize = read<std::uint16_t>(bytes, *lfanew + kSizeOfOptionalHeaderOffset);
-  const auto optionalMagic = read<std::uint16_t>(bytes, optional);
-  const auto machine = read<std::uint16_t>(bytes, *lfanew + kMachineOffset);
-  if (!sectionCount || !optionalSize || !optionalMagic || !machine ||
-      (*optionalMagic != kPe32Magic && *optionalMagic != kPe32PlusMagic) || !fits(optional, *optionalSize, bytes.size())) {
-    return std::nullopt;
-  }
-  // Code for another processor must not be entered.
-  if (*machine != (*optionalMagic == kPe32PlusMagic ? kMachineAmd64 : kMachineI386)) {
-    return std::nullopt;
-  }
-  const bool wide = *optionalMagic == kPe32PlusMagic;
-  const std::uint64_t imageBaseOffset = wide ? 24 : 28;
-  const std::uint64_t countOffset = wide ? 108 : 92;
-  const std::uint64_t directoriesOffset = wide ? 112 : 96;
-  if (*optionalSize < directoriesOffset) {
-    return std::nullopt;
-  }
-  const std::uint8_t* header = bytes.data() + optional;
-  ImageLayout layout{};
-  layout.wide = wide;
-  layout.ntOffset = *lfanew;
-  layout.sizeOfInitializedData = load<std::uint32_t>(header + kSizeOfInitializedDataOffset);
-  layout.sizeOfUninitializedData = load<std::uint32_t>(header + kSizeOfUninitializedDataOffset);
-  layout.addressOfEntryPoint = load<std::uint32_t>(header + kAddressOfEntryPointOffset);
-  layout.sectionAlignment = load<std::uint32_t>(header + kSectionAlignmentOffset);
-  layout.sizeOfImage = load<std::uint32_t>(header + kSizeOfImageOffset);
-  layout.sizeOfHeaders = load<std::uint32_t>(header + kSizeOfHeadersOffset);
-  layout.imageBaseOffset = optional + imageBaseOffset;
-  layout.imageBase = wide ? load<std::uint64_t>(header + imageBaseOffset) : load<std::uint32_t>(header + imageBaseOffset);
-  layout.sectionTableOffset = optional + *optionalSize;
-  layout.sectionCount = *sectionCount;
-  const std::uint32_t count = load<std::uint32_t>(header + countOffset);
-  const std::uint64_t directories = optional + directoriesOffset;
-  layout.exports = readDirectory(bytes, directories, count, *optionalSize, kExportDirectory);
-  layout.imports = readDirectory(bytes, directories, count, *optionalSize, kImportDirectory);
-  layout.relocations = readDirectory(bytes, directories, count, *optionalSize, kRelocationDirectory);
-
-  // A section without raw data takes SectionAlignment bytes: 0 would leave it unchecked.
-  const bool sane = layout.sectionAlignment != 0 && layout.sizeOfImage > 0 &&
-                    layout.sizeOfImage <= kMaxImageSize && layout.sectionCount <= kMaxSections &&
-                    layout.sizeOfHeaders <= layout.sizeOfImage &&
-                    layout.sizeOfHeaders <= bytes.size() &&
-                    fits(layout.sectionTableOffset, layout.sectionCount * kSectionHeaderSize, layout.sizeOfHeaders) &&
-                    layout.addressOfEntryPoint < layout.sizeOfImage && directoryFits(layout, layout.exports) &&
-                    directoryFits(layout, layout.imports) && directoryFits(layout, layout.relocations);
-  return sane ? std::optional{layout} : std::nullopt;
-}
-
-// Section table entries; the table was checked to lie inside the headers.
-SectionHeader readSection(const std::uint8_t* image, const ImageLayout& layout, std::uint32_t index) {
-  const std::uint8_t* at = image + layout.sectionTableOffset + index * kSectionHeaderSize;
-  return {load<std::uint32_t>(at + 12), load<std::uint32_t>(at + 16), load<std::uint32_t>(at + 20),
-          load<std::uint32_t>(at + 36)};
-}
-
-// Every section that copySections will place lies on a page of its own inside the image,
-// clear of the headers, and its raw data inside the image's bytes.
-bool sectionsFit(std::span<const std::uint8_t> image, const ImageLayout& layout) {
-  for (std::uint32_t index = 0; index < layout.sectionCount; ++index) {
-    const SectionHeader section = readSection(image.data(), layout, index);
-    const std::uint32_t extent = section.sizeOfRawData != 0 ? section.sizeOfRawData : layout.sectionAlignment;
-    if (extent == 0) {
-      continue;
-    }
-    if (section.virtualAddress % kPageSize != 0 || !writableRange(layout, section.virtualAddress, extent) ||
-        (section.sizeOfRawData != 0 && !fits(section.pointerToRawData, section.sizeOfRawData, image.size()))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // The layout of a mapped module, from its copy of the headers, which mapModule checked and
 // nothing of the image can overwrite.
 std::optional<ImageLayout> mappedLayout(const MappedModule& module) {
   const auto* headers = static_cast<const std::uint8_t*>(module.headers);
   const auto sizeOfImage = load<std::uint32_t>(headers + kOptionalHeaderOffset + kSizeOfImageOffset);
-  return readLayout({module.codeBase, sizeOfImage});
+  return readImageLayout({module.codeBase, sizeOfImage});
 }
 
 // A zero-terminated string that ends inside the image, or null.
@@ -461,7 +268,7 @@ bool exportNameMatches(const MappedModule& module, const ImageLayout& layout, st
 }  // namespace
 
 MappedModule* mapModule(std::span<const std::uint8_t> image) {
-  const auto layout = readLayout(image);
+  const auto layout = readImageLayout(image);
   if (!layout || !sectionsFit(image, *layout)) {
     return nullptr;
   }
