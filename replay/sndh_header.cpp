@@ -51,7 +51,8 @@ uint16_t wordAt(const Scan& scan, uint32_t at) {
   return static_cast<uint16_t>((scan.data[at] << 8) | scan.data[at + 1]);
 }
 
-// A rate tag: two letters, then the rate's digits, then an optional NUL.
+// A rate tag: two letters, then the rate's digits, then an optional NUL. False, with `at`
+// unmoved, when no digits follow the letters.
 bool readRate(const Scan& scan, uint32_t& at, TimerKind timer, Header& header) {
   uint32_t value = 0;
   const uint32_t end = readNumber(scan, at + 2, value);
@@ -100,8 +101,16 @@ uint32_t afterSubtuneNames(const Scan& scan, uint32_t tag, uint32_t count) {
   return at;
 }
 
+// Where the subtune tables were met; they are read once the subtune count is known.
+struct TagPlaces {
+  uint32_t namesTag; // the "#!SN" tag, or 0
+  uint32_t timesAt;  // the first time after "TIME", or 0
+};
+
 // The subtune names and times, as far as the tags reach.
-void resolveTables(const Scan& scan, uint32_t namesTag, uint32_t timesAt, Header& header) {
+void resolveTables(const Scan& scan, const TagPlaces& places, Header& header) {
+  const uint32_t namesTag = places.namesTag;
+  const uint32_t timesAt = places.timesAt;
   for (int32_t i = 0; i < header.subtuneCount; ++i) {
     const uint32_t entry = namesTag + 4 + 2 * static_cast<uint32_t>(i);
     if (namesTag != 0 && entry + 2 <= scan.limit) {
@@ -112,6 +121,74 @@ void resolveTables(const Scan& scan, uint32_t namesTag, uint32_t timesAt, Header
     const uint32_t time = timesAt + 2 * static_cast<uint32_t>(i);
     if (timesAt != 0 && time + 2 <= scan.limit) header.seconds[i] = wordAt(scan, time);
   }
+}
+
+// The tags whose body is a text, and the field each fills.
+struct TextTag {
+  const char* tag;
+  Text Header::*field;
+};
+
+constexpr TextTag kTextTags[] = {
+    {"TITL", &Header::title}, {"COMM", &Header::composer}, {"RIPP", &Header::ripper},
+    {"CONV", &Header::converter}, {"YEAR", &Header::year},
+};
+
+// A text tag: four letters, then the text up to its NUL; `at` moves past the NUL.
+Error readTextTag(const Scan& scan, uint32_t& at, Text& text) {
+  if (!readText(scan, at + 4, scan.limit, text)) return kUnterminatedTag;
+  at = text.offset + text.length + 1;
+  return kOk;
+}
+
+// Reads the tag at `at` into the header and moves `at` past it; a byte that begins no tag
+// this player uses (padding, or another tag) is stepped over alone.
+Error readTag(const Scan& scan, uint32_t& at, Header& header, TagPlaces& places) {
+  const uint8_t* data = scan.data;
+  for (const TextTag& text : kTextTags) {
+    if (tagAt(scan, at, text.tag, 4)) return readTextTag(scan, at, header.*text.field);
+  }
+  const uint32_t count = static_cast<uint32_t>(header.subtuneCount);
+  if (tagAt(scan, at, "FLAG", 4)) {
+    if (at + 4 < scan.limit && data[at + 4] == '~') return readTextTag(scan, at, header.flags);
+    at += 4;
+    return kOk;
+  }
+  if (tagAt(scan, at, "TIME", 4)) {
+    places.timesAt = at + 4;
+    at += 4 + 2 * count;
+    return kOk;
+  }
+  if (tagAt(scan, at, "FRMS", 4)) {
+    at += 4 + 4 * count;
+    return kOk;
+  }
+  if (tagAt(scan, at, "#!SN", 4)) {
+    places.namesTag = at;
+    at = afterSubtuneNames(scan, at, count);
+    return kOk;
+  }
+  if (tagAt(scan, at, "##", 2)) {
+    if (!isDigit(data[at + 2]) || !isDigit(data[at + 3])) return kBadSubtuneCount;
+    header.subtuneCount = (data[at + 2] - '0') * 10 + (data[at + 3] - '0');
+    if (header.subtuneCount == 0) return kBadSubtuneCount;
+    at += 4;
+    return kOk;
+  }
+  if (tagAt(scan, at, "#!", 2) && isDigit(data[at + 2])) {
+    uint32_t value = 0;
+    at = readNumber(scan, at + 2, value);
+    header.defaultSubtune = static_cast<int32_t>(value);
+    return kOk;
+  }
+  // "TA" to "TD" name an MFP timer, "!V" the vertical blank; without digits they are no tag.
+  const bool timerTag = data[at] == 'T' && data[at + 1] >= 'A' && data[at + 1] <= 'D';
+  if (timerTag || tagAt(scan, at, "!V", 2)) {
+    const TimerKind timer = timerTag ? static_cast<TimerKind>(data[at + 1] - 'A') : kVbl;
+    if (readRate(scan, at, timer, header)) return kOk;
+  }
+  ++at;
+  return kOk;
 }
 
 }  // namespace
@@ -132,58 +209,16 @@ Error parseHeader(const uint8_t* data, uint32_t size, Header& header) {
   // the code begins, so that instruction bytes are not read as tags either.
   const uint32_t tagsEnd = findTag(scan, "HDNS", 4);
   scan.limit = tagsEnd != 0 ? tagsEnd : codeStart(scan);
-
-  static const char* const kTextTags[] = {"TITL", "COMM", "RIPP", "CONV", "YEAR"};
-  Text* const textFields[] = {&header.title, &header.composer, &header.ripper, &header.converter,
-                              &header.year};
-  uint32_t namesTag = 0;
-  uint32_t timesAt = 0;
-  uint32_t at = 16;
   header.headerEnd = tagsEnd != 0 ? tagsEnd + 4 : scan.limit;
-  while (at + 4 <= scan.limit) {
-    bool matched = false;
-    for (uint32_t t = 0; t < 5 && !matched; ++t) {
-      if (!tagAt(scan, at, kTextTags[t], 4)) continue;
-      if (!readText(scan, at + 4, scan.limit, *textFields[t])) return kUnterminatedTag;
-      at = textFields[t]->offset + textFields[t]->length + 1;
-      matched = true;
-    }
-    if (matched) continue;
-    const uint32_t count = static_cast<uint32_t>(header.subtuneCount);
-    if (tagAt(scan, at, "FLAG", 4)) {
-      if (at + 4 < scan.limit && scan.data[at + 4] == '~') {
-        if (!readText(scan, at + 4, scan.limit, header.flags)) return kUnterminatedTag;
-        at = header.flags.offset + header.flags.length + 1;
-      } else {
-        at += 4;
-      }
-    } else if (tagAt(scan, at, "TIME", 4)) {
-      timesAt = at + 4;
-      at += 4 + 2 * count;
-    } else if (tagAt(scan, at, "FRMS", 4)) {
-      at += 4 + 4 * count;
-    } else if (tagAt(scan, at, "#!SN", 4)) {
-      namesTag = at;
-      at = afterSubtuneNames(scan, at, count);
-    } else if (tagAt(scan, at, "##", 2)) {
-      if (!isDigit(data[at + 2]) || !isDigit(data[at + 3])) return kBadSubtuneCount;
-      header.subtuneCount = (data[at + 2] - '0') * 10 + (data[at + 3] - '0');
-      if (header.subtuneCount == 0) return kBadSubtuneCount;
-      at += 4;
-    } else if (tagAt(scan, at, "#!", 2) && isDigit(data[at + 2])) {
-      uint32_t value = 0;
-      at = readNumber(scan, at + 2, value);
-      header.defaultSubtune = static_cast<int32_t>(value);
-    } else if (data[at] == 'T' && data[at + 1] >= 'A' && data[at + 1] <= 'D' &&
-               readRate(scan, at, static_cast<TimerKind>(data[at + 1] - 'A'), header)) {
-    } else if (tagAt(scan, at, "!V", 2) && readRate(scan, at, kVbl, header)) {
-    } else {
-      ++at; // padding, or a tag this player does not use
-    }
+
+  TagPlaces places{0, 0};
+  for (uint32_t at = 16; at + 4 <= scan.limit;) {
+    const Error error = readTag(scan, at, header, places);
+    if (error != kOk) return error;
   }
   if (header.rate == 0 || header.rate > kMaxRate) return kBadRate;
   if (header.defaultSubtune < 1 || header.defaultSubtune > header.subtuneCount) header.defaultSubtune = 1;
-  resolveTables(scan, namesTag, timesAt, header);
+  resolveTables(scan, places, header);
   return kOk;
 }
 
