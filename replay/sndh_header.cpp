@@ -64,12 +64,20 @@ bool readRate(const Scan& scan, uint32_t& at, TimerKind timer, Header& header) {
   return true;
 }
 
-// Where the first `tag` after the magic begins, or 0 when there is none.
-uint32_t findTag(const Scan& scan, const char* tag, uint32_t length) {
+bool containsTag(const Scan& scan, const char* tag, uint32_t length) {
   for (uint32_t at = 16; at + length <= scan.limit; ++at) {
-    if (tagAt(scan, at, tag, length)) return at;
+    if (tagAt(scan, at, tag, length)) return true;
   }
-  return 0;
+  return false;
+}
+
+// Where a table of `bytes` bytes from `from` ends: its own end, or an "HDNS" at an even
+// place inside it, which ends a table shorter than its tag says, and the tags with it.
+uint32_t tableEnd(const Scan& scan, uint32_t from, uint32_t bytes) {
+  for (uint32_t at = from + (from & 1); at < from + bytes; at += 2) {
+    if (tagAt(scan, at, "HDNS", 4)) return at;
+  }
+  return from + bytes;
 }
 
 // Where the tune's code begins: the nearest of the three entry branches' targets past the
@@ -90,7 +98,7 @@ uint32_t codeStart(const Scan& scan) {
 // The end of the subtune names that follow a "#!SN" table at `tag`, each where the table
 // says and in its order; the table's end when they do not follow it. Names are not tags.
 uint32_t afterSubtuneNames(const Scan& scan, uint32_t tag, uint32_t count) {
-  uint32_t at = tag + 4 + 2 * count;
+  uint32_t at = tableEnd(scan, tag + 4, 2 * count);
   for (uint32_t i = 0; i < count && at < scan.limit; ++i) {
     const uint32_t entry = tag + 4 + 2 * i;
     if (entry + 2 > scan.limit || tag + wordAt(scan, entry) != at) break;
@@ -156,11 +164,11 @@ Error readTag(const Scan& scan, uint32_t& at, Header& header, TagPlaces& places)
   }
   if (tagAt(scan, at, "TIME", 4)) {
     places.timesAt = at + 4;
-    at += 4 + 2 * count;
+    at = tableEnd(scan, at + 4, 2 * count);
     return kOk;
   }
   if (tagAt(scan, at, "FRMS", 4)) {
-    at += 4 + 4 * count;
+    at = tableEnd(scan, at + 4, 4 * count);
     return kOk;
   }
   if (tagAt(scan, at, "#!SN", 4)) {
@@ -204,18 +212,21 @@ Error parseHeader(const uint8_t* data, uint32_t size, Header& header) {
   Scan scan{data, size, size < kScanLimit ? size : kScanLimit};
   if (tagAt(scan, 0, "ICE!", 4) || tagAt(scan, 0, "Ice!", 4)) return kPacked;
   if (!tagAt(scan, 12, "SNDH", 4)) return kNoMagic;
-  // The tags end at the first "HDNS": neither a text nor a table that a tag skips may run
-  // past it into the code. Older files end their tags without it: their scan stops where
-  // the code begins, so that instruction bytes are not read as tags either.
-  const uint32_t tagsEnd = findTag(scan, "HDNS", 4);
-  scan.limit = tagsEnd != 0 ? tagsEnd : codeStart(scan);
-  header.headerEnd = tagsEnd != 0 ? tagsEnd + 4 : scan.limit;
+  // Older files end their tags without "HDNS": their scan stops where the code begins, so
+  // that instruction bytes are not read as tags.
+  if (!containsTag(scan, "HDNS", 4)) scan.limit = codeStart(scan);
 
   TagPlaces places{0, 0};
-  for (uint32_t at = 16; at + 4 <= scan.limit;) {
+  uint32_t at = 16;
+  while (at + 4 <= scan.limit && !tagAt(scan, at, "HDNS", 4)) {
     const Error error = readTag(scan, at, header, places);
     if (error != kOk) return error;
   }
+  // The tags end at the "HDNS" they lead to (letters "HDNS" inside a text are no end); the
+  // subtune tables are read only inside them.
+  const bool ended = at + 4 <= scan.limit;
+  header.headerEnd = ended ? at + 4 : scan.limit;
+  if (ended) scan.limit = at;
   if (header.rate == 0 || header.rate > kMaxRate) return kBadRate;
   if (header.defaultSubtune < 1 || header.defaultSubtune > header.subtuneCount) header.defaultSubtune = 1;
   resolveTables(scan, places, header);

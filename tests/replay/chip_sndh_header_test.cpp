@@ -111,14 +111,18 @@ TEST(SndhHeader, RefusesMalformedFiles) {
 }
 
 // Subtune names that spell tags, the code of an older file without "HDNS" (addq.w #2,d1
-// reads "TA2"; move.l -(a3),-(a1) reads "##"), and code after "HDNS" that a time table
-// shorter than the tune count would step into, leave the header as its tags give it.
+// reads "TA2"; move.l -(a3),-(a1) reads "##"), code after "HDNS" that a time table shorter
+// than the tune count would step into, and the letters "HDNS" in texts and names leave the
+// header as its tags give it.
 TEST(SndhHeader, NamesAndCodeAreNotReadAsTags) {
   struct Case { const char* what; std::vector<uint8_t> file; const char* title; };
   const Case cases[] = {
       {"names", sndhFile(bytes("TITLReal\0##02#!SN\0\x08\0\x15TITLE SCREEN\0TB303 JAM\0HDNS")), "Real"},
       {"code", sndhFile(bytes("TITLOld\0"), bytes("\x54\x41\x32\x00\x23\x23\x4e\x75")), "Old"},
       {"after HDNS", sndhFile(bytes("TITLNew\0##04TIME\0\x3c\0\x1eHDNS"), bytes("TA999\0\x4e\x75")), "New"},
+      {"HDNS in a title", sndhFile(bytes("TITLTHDNS Theme\0HDNS")), "THDNS Theme"},
+      {"HDNS in a comment", sndhFile(bytes("TITLT\0COMMMad HDNS\0HDNS")), "T"},
+      {"HDNS as a name", sndhFile(bytes("TITLx\0##02#!SN\0\x08\0\x0dHDNS\0B\0HDNS")), "x"},
   };
   for (const Case& c : cases) {
     sndh::Header header;
@@ -135,9 +139,12 @@ TEST(SndhHeader, NamesAndCodeAreNotReadAsTags) {
   EXPECT_EQ(header.seconds[1], 30);
   EXPECT_EQ(header.seconds[2], 0); // not the bytes of "HDNS"
   EXPECT_EQ(header.headerEnd, cases[2].file.size() - 8);
-  // A title with no NUL before "HDNS" does not run on into the code.
-  const auto runOn = sndhFile("TITLabcHDNS", bytes("\0TD5\0\x4e\x75\0"));
-  EXPECT_EQ(sndh::parseHeader(runOn.data(), uint32_t(runOn.size()), header), sndh::kUnterminatedTag);
+  ASSERT_EQ(sndh::parseHeader(cases[4].file.data(), uint32_t(cases[4].file.size()), header), sndh::kOk);
+  EXPECT_EQ(text(cases[4].file, header.composer), "Mad HDNS");
+  ASSERT_EQ(sndh::parseHeader(cases[5].file.data(), uint32_t(cases[5].file.size()), header), sndh::kOk);
+  EXPECT_EQ(text(cases[5].file, header.subtuneNames[0]), "HDNS");
+  EXPECT_EQ(text(cases[5].file, header.subtuneNames[1]), "B");
+  EXPECT_EQ(header.headerEnd, cases[5].file.size() - 8);
 }
 
 TEST(SndhHeader, NamesOutsideTheFileAreIgnored) {
