@@ -1,8 +1,9 @@
 // The SDL sound output: one audio device per output name, filled by SDL's callback from a
 // queue of our own, so that sound dropped can fade out (SDL's own queue cannot be faded).
-// A closed output leaves its device open and silent for the next output of that name:
-// closing the device would cut off the fade it is playing. Should another device then fail
-// to open (a driver with one device at a time), the silent ones are closed first. Players
+// A closed output leaves its device open while its fade plays (closing the device would cut
+// the fade off), and the next output of that name takes it on; the next open closes it once
+// the fade has been heard, or at once when its driver has stopped it. Should a device fail
+// to open (a driver with one device at a time), the free ones are closed first. Players
 // call these from their own threads: the table of devices is guarded, and each device's
 // queues by a lock of their own, which SDL's audio thread takes too.
 #include <SDL.h>
@@ -25,6 +26,9 @@ namespace {
 
 constexpr Uint16 kDeviceBufferFrames = 1024;
 constexpr auto kDeviceBufferTime = std::chrono::microseconds(1'000'000LL * kDeviceBufferFrames / kSoundRate);
+// A fade is taken into the device's buffer within a buffer's time of the close, and heard
+// within the next one.
+constexpr auto kFadeHeard = 2 * kDeviceBufferTime + std::chrono::milliseconds(5);
 // At the end of the process the fades still to play are waited for this long at most.
 constexpr auto kLastFadeWait = std::chrono::milliseconds(100);
 
@@ -32,13 +36,14 @@ struct Device {
   SDL_AudioDeviceID id = 0;
   std::string name;
   int output = 0;     // the output it plays for, 0 while free (under outputMutex)
+  std::chrono::steady_clock::time_point freedAt; // when it last became free
   std::mutex lock;    // the two queues, shared with SDL's audio thread
   SampleQueue fading; // the fade-out of sound dropped, played first
   SampleQueue queue;
 };
 
 std::mutex outputMutex;
-std::vector<std::unique_ptr<Device>> devices; // kept open until the process ends
+std::vector<std::unique_ptr<Device>> devices;
 int nextOutput = 1;
 
 // SDL's audio thread: the fade-out, then the queue, then silence.
@@ -93,10 +98,21 @@ Device* openDevice(const std::string& name) { // under outputMutex
   return devices.back().get();
 }
 
-// Closes the devices that serve no output; whether there were any (under outputMutex).
-bool closeFreeDevices() {
-  const auto free = std::stable_partition(devices.begin(), devices.end(),
-                                          [](const auto& device) { return device->output != 0; });
+// Whether a device that serves no output has played its last: its fade has been heard, or
+// its driver has stopped it (a device that failed plays nothing more).
+bool finished(Device& device, std::chrono::steady_clock::time_point now) {
+  if (SDL_GetAudioDeviceStatus(device.id) == SDL_AUDIO_STOPPED) return true;
+  const std::lock_guard queueLock(device.lock);
+  return device.fading.size() == 0 && now >= device.freedAt + kFadeHeard;
+}
+
+// Closes the devices that serve no output: those finished, or all of them; whether it closed
+// any (under outputMutex).
+bool closeFreeDevices(bool all) {
+  const auto now = std::chrono::steady_clock::now();
+  const auto free = std::stable_partition(devices.begin(), devices.end(), [&](const auto& device) {
+    return device->output != 0 || !(all || finished(*device, now));
+  });
   for (auto device = free; device != devices.end(); ++device) SDL_CloseAudioDevice((*device)->id);
   const bool closed = free != devices.end();
   devices.erase(free, devices.end());
@@ -110,12 +126,13 @@ int openSoundOutput(const char* deviceName) {
   if (!audioReady()) {
     return 0;
   }
+  closeFreeDevices(false);
   const std::string name = deviceName ? deviceName : "";
   const auto free = std::find_if(devices.begin(), devices.end(),
                                  [&name](const auto& device) { return device->output == 0 && device->name == name; });
   Device* device = free != devices.end() ? free->get() : openDevice(name);
   // A driver that has one device open at a time has it kept by an output closed before.
-  if (device == nullptr && closeFreeDevices()) device = openDevice(name);
+  if (device == nullptr && closeFreeDevices(true)) device = openDevice(name);
   if (device == nullptr) {
     return 0;
   }
@@ -156,6 +173,7 @@ void closeSoundOutput(int output) {
     const std::lock_guard queueLock(device->lock);
     fadeOutQueue(device->queue, device->fading);
     device->output = 0;
+    device->freedAt = std::chrono::steady_clock::now();
   }
 }
 
