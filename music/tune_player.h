@@ -12,9 +12,10 @@ extern void* levelEntry;           // its getRIZUChannelVU, or null
 
 void initTunePlayer(); // no component mapped (one left playing is stopped)
 void startTune();  // plays tuneNumber; a tune still playing is stopped first
-// Starts tuneNumber as startTune does, on a helper thread, and returns at once: the
-// mapping takes milliseconds that the caller can spend on other work. finishTune waits
-// for it; every other call of the player does so first, so it sees the start done.
+// Starts tuneNumber as startTune does, on a helper thread, and returns at once (once a tune
+// still playing is stopped): the mapping takes milliseconds that the caller can spend on
+// other work. finishTune waits for it; every other call of the player does so first, so it
+// sees the start done.
 void beginTune();
 void finishTune();
 void stopTune();
