@@ -63,6 +63,19 @@ int setOneCodeOf(SDL_Scancode scancode) {
   return 0;
 }
 
+void markKeysReleasedLater(KeyStates& keys) {
+  constexpr int kLooked = 32;
+  SDL_Event releases[kLooked];
+  const int count = SDL_PeepEvents(releases, kLooked, SDL_PEEKEVENT, SDL_KEYUP, SDL_KEYUP);
+  for (int i = 0; i < count; ++i) {
+    if (const int code = setOneCodeOf(releases[i].key.keysym.scancode)) keys[code] = true;
+  }
+}
+
+// SDL's key state moves with every pump, ahead of the window events the loops take one at a
+// time. A key whose release is still queued reads as down, so that the keys are as of the
+// events taken: else a press released between a frame's event check and its keyboard read
+// is seen neither down by that frame nor at the release's event (the main loop in a window).
 bool platformReadKeys(KeyStates& keys) {
   keys.fill(false);
   SDL_PumpEvents();
@@ -76,5 +89,6 @@ bool platformReadKeys(KeyStates& keys) {
       keys[mapping.setOne] = true;
     }
   }
+  markKeysReleasedLater(keys);
   return true;
 }

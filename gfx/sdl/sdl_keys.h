@@ -3,7 +3,11 @@
 
 #include <SDL.h>
 
+#include "gfx/platform.h"
+
 // The PC set-1 code of an SDL scancode; 0 for a key without one.
 int setOneCodeOf(SDL_Scancode scancode);
+// Marks as down the keys whose release is still in SDL's queue, which it leaves there.
+void markKeysReleasedLater(KeyStates& keys);
 // Whether the shown window has the keyboard focus.
 bool platformKeyboardFocused();

@@ -41,6 +41,29 @@ TEST(SdlBackEnd, ScancodesMapToSetOneCodes) {
   }
 }
 
+// A key whose release is still queued reads as down, and its release stays queued for the
+// loop that takes the window events.
+TEST(SdlBackEnd, AKeyWhoseReleaseIsQueuedReadsAsDown) {
+  useDummyDrivers();
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  SDL_Event release{};
+  release.type = SDL_KEYUP;
+  release.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+  ASSERT_EQ(SDL_PushEvent(&release), 1);
+  KeyStates keys{};
+  markKeysReleasedLater(keys);
+  EXPECT_TRUE(keys[1]);
+  EXPECT_FALSE(keys[50]);
+  SDL_Event taken{};
+  ASSERT_EQ(SDL_PollEvent(&taken), 1);
+  EXPECT_EQ(taken.type, SDL_KEYUP);
+  keys.fill(false);
+  markKeysReleasedLater(keys);
+  EXPECT_FALSE(keys[1]);
+  SDL_Quit();
+}
+
 TEST(SdlBackEnd, OpensScreensPacesFramesAndPlays) {
   useDummyDrivers();
   initServices();
