@@ -2,6 +2,8 @@
 // shown with vsync, window events, desktops, the counters, and the end of the process.
 #include <SDL.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -125,9 +127,16 @@ bool platformOpenFullScreen(const char* title) {
     return false;
   }
   platformCloseScreen();
-  // A desktop-sized display showing the 640x480 frame at the largest whole scale.
-  sdl.fullScreen = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    kScreenWidth, kScreenHeight, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // A desktop-sized display showing the 640x480 frame at the largest whole scale. The window
+  // is made at the desktop's size: a window manager would stretch a smaller one over the
+  // display, but without one it stays small while SDL draws for the whole display.
+  const int display = sdl.window ? std::max(0, SDL_GetWindowDisplayIndex(sdl.window)) : 0;
+  SDL_DisplayMode desktop;
+  const bool desktopKnown = SDL_GetDesktopDisplayMode(display, &desktop) == 0;
+  sdl.fullScreen = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                                    SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                                    desktopKnown ? desktop.w : kScreenWidth,
+                                    desktopKnown ? desktop.h : kScreenHeight, SDL_WINDOW_FULLSCREEN_DESKTOP);
   if (!sdl.fullScreen) {
     return false;
   }
