@@ -71,10 +71,10 @@ bool containsTag(const Scan& scan, const char* tag, uint32_t length) {
   return false;
 }
 
-// Where a table of `bytes` bytes from `from` ends: its own end, or an "HDNS" at an even
-// place inside it, which ends a table shorter than its tag says, and the tags with it.
+// Where a table of `bytes` bytes from `from` ends: its own end, or an "HDNS" inside it,
+// which ends a table shorter than its tag says, and the tags with it.
 uint32_t tableEnd(const Scan& scan, uint32_t from, uint32_t bytes) {
-  for (uint32_t at = from + (from & 1); at < from + bytes; at += 2) {
+  for (uint32_t at = from; at < from + bytes; ++at) {
     if (tagAt(scan, at, "HDNS", 4)) return at;
   }
   return from + bytes;

@@ -120,6 +120,7 @@ TEST(SndhHeader, NamesAndCodeAreNotReadAsTags) {
       {"names", sndhFile(bytes("TITLReal\0##02#!SN\0\x08\0\x15TITLE SCREEN\0TB303 JAM\0HDNS")), "Real"},
       {"code", sndhFile(bytes("TITLOld\0"), bytes("\x54\x41\x32\x00\x23\x23\x4e\x75")), "Old"},
       {"after HDNS", sndhFile(bytes("TITLNew\0##04TIME\0\x3c\0\x1eHDNS"), bytes("TA999\0\x4e\x75")), "New"},
+      {"after an odd HDNS", sndhFile(bytes("TITLab\0##04TIME\0\x1e\0\x3cHDNS"), bytes("TA2\0\x4e\x75\0\0")), "ab"},
       {"HDNS in a title", sndhFile(bytes("TITLTHDNS Theme\0HDNS")), "THDNS Theme"},
       {"HDNS in a comment", sndhFile(bytes("TITLT\0COMMMad HDNS\0HDNS")), "T"},
       {"HDNS as a name", sndhFile(bytes("TITLx\0##02#!SN\0\x08\0\x0dHDNS\0B\0HDNS")), "x"},
@@ -139,12 +140,15 @@ TEST(SndhHeader, NamesAndCodeAreNotReadAsTags) {
   EXPECT_EQ(header.seconds[1], 30);
   EXPECT_EQ(header.seconds[2], 0); // not the bytes of "HDNS"
   EXPECT_EQ(header.headerEnd, cases[2].file.size() - 8);
-  ASSERT_EQ(sndh::parseHeader(cases[4].file.data(), uint32_t(cases[4].file.size()), header), sndh::kOk);
-  EXPECT_EQ(text(cases[4].file, header.composer), "Mad HDNS");
+  ASSERT_EQ(sndh::parseHeader(cases[3].file.data(), uint32_t(cases[3].file.size()), header), sndh::kOk);
+  EXPECT_EQ(header.seconds[1], 60);
+  EXPECT_EQ(header.seconds[2], 0);
   ASSERT_EQ(sndh::parseHeader(cases[5].file.data(), uint32_t(cases[5].file.size()), header), sndh::kOk);
-  EXPECT_EQ(text(cases[5].file, header.subtuneNames[0]), "HDNS");
-  EXPECT_EQ(text(cases[5].file, header.subtuneNames[1]), "B");
-  EXPECT_EQ(header.headerEnd, cases[5].file.size() - 8);
+  EXPECT_EQ(text(cases[5].file, header.composer), "Mad HDNS");
+  ASSERT_EQ(sndh::parseHeader(cases[6].file.data(), uint32_t(cases[6].file.size()), header), sndh::kOk);
+  EXPECT_EQ(text(cases[6].file, header.subtuneNames[0]), "HDNS");
+  EXPECT_EQ(text(cases[6].file, header.subtuneNames[1]), "B");
+  EXPECT_EQ(header.headerEnd, cases[6].file.size() - 8);
 }
 
 TEST(SndhHeader, NamesOutsideTheFileAreIgnored) {
