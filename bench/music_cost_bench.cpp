@@ -16,6 +16,7 @@
 #include "gfx/services.h"
 #include "music/tune_player.h"
 #include "tests/support/process_figures.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -29,10 +30,7 @@ double processCpuSeconds() {
 
 // Until the chip tune is heard: its sound output is open once its init has run.
 void waitUntilTheTuneIsHeard() {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!headlessSoundOutputOpen("chip") && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
-  }
+  waitUntil([] { return headlessSoundOutputOpen("chip"); }, std::chrono::seconds(5), std::chrono::microseconds(100));
 }
 
 void startSoundServices() {

@@ -6,12 +6,12 @@
 #include <chrono>
 #include <functional>
 #include <set>
-#include <thread>
 #include <utility>
 
 #include "app/globals.h"
 #include "demo_run.h"
 #include "gfx/services.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -39,10 +39,7 @@ std::function<void(int)> floodAt(std::set<int> frames) {
 // The chip tune's own thread opens its sound output, in real time, while the headless
 // clock runs as fast as frames are drawn: a run must not end before the output opened.
 void waitForSoundOutput(const char* deviceName) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!headlessSoundOutputOpen(deviceName) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  waitUntil([deviceName] { return headlessSoundOutputOpen(deviceName); }, std::chrono::seconds(10));
 }
 
 // The windowed run of the run-sequence test: F2, Space in the module screen, then Escape
