@@ -59,7 +59,7 @@ void drain(HeadlessOutput& output) {
 }
 
 // Drops the queue after what the clock says has played, keeping its fade-out to play next.
-void fadeOutQueue(HeadlessOutput& output) {
+void dropQueue(HeadlessOutput& output) {
   drain(output);
   fadeOutQueue(output.queue, output.fading);
 }
@@ -147,7 +147,7 @@ void clearQueuedSound(int output) {
   const std::lock_guard lock(soundMutex);
   const auto found = outputs.find(output);
   if (found != outputs.end()) {
-    fadeOutQueue(found->second);
+    dropQueue(found->second);
   }
 }
 
@@ -157,7 +157,7 @@ void closeSoundOutput(int output) {
   if (found != outputs.end()) {
     // The fade-out plays on after the close: it is recorded now, as the output's last sound.
     HeadlessOutput& closing = found->second;
-    fadeOutQueue(closing);
+    dropQueue(closing);
     play(closing, closing.fading, closing.fading.size());
     outputs.erase(found);
   }

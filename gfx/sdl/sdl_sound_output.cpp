@@ -98,6 +98,14 @@ Device* openDevice(const std::string& name) { // under outputMutex
   return devices.back().get();
 }
 
+// The device plays the fade of what it had queued, and serves no output (under outputMutex).
+void freeDevice(Device& device) {
+  const std::lock_guard queueLock(device.lock);
+  fadeOutQueue(device.queue, device.fading);
+  device.output = 0;
+  device.freedAt = std::chrono::steady_clock::now();
+}
+
 // Whether a device that serves no output has played its last: its fade has been heard, or
 // its driver has stopped it (a device that failed plays nothing more).
 bool finished(Device& device, std::chrono::steady_clock::time_point now) {
@@ -169,21 +177,12 @@ void clearQueuedSound(int output) {
 
 void closeSoundOutput(int output) {
   const std::lock_guard lock(outputMutex);
-  if (Device* device = deviceFor(output)) {
-    const std::lock_guard queueLock(device->lock);
-    fadeOutQueue(device->queue, device->fading);
-    device->output = 0;
-    device->freedAt = std::chrono::steady_clock::now();
-  }
+  if (Device* device = deviceFor(output)) freeDevice(*device);
 }
 
 void closeEverySoundOutput() {
   const std::lock_guard lock(outputMutex);
-  for (const auto& device : devices) {
-    const std::lock_guard queueLock(device->lock);
-    fadeOutQueue(device->queue, device->fading);
-    device->output = 0;
-  }
+  for (const auto& device : devices) freeDevice(*device);
   // A fade is taken into the device's buffer within a buffer's time, and heard within the
   // next one: the devices close after that.
   const auto deadline = std::chrono::steady_clock::now() + kLastFadeWait;
