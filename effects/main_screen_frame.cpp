@@ -24,9 +24,10 @@ constexpr int kLogoRow = 348; // below viewTop
 }  // namespace
 
 void drawMainScreenFrame() {
-  // Whether the page is due goes by the time the frame begins.
+  // Whether the page is due goes by the time the frame begins. Once started it stays due:
+  // the signed difference turns negative again 2^31 ms (24.9 days) after the loop began.
   const auto sinceStart = static_cast<std::int32_t>(tickCount() - static_cast<std::uint32_t>(loopStartTime));
-  const bool pageDue = sinceStart > kPageDelay;
+  const bool pageDue = pageStarted || sinceStart > kPageDelay;
   drawBackdrop();
   if (pageDue) {
     drawPageTypewriter();

@@ -26,6 +26,7 @@ float pageScrollY = 0.0f;
 std::int32_t pageReveal = 0;
 std::int32_t pageScrolling = 0;
 std::int32_t pageShift = 0;
+bool pageStarted = false;
 
 namespace {
 
@@ -89,9 +90,11 @@ void initPageTypewriter() {
   pageReveal = 0;
   pageScrolling = 0;
   pageShift = 0;
+  pageStarted = false;
 }
 
 void drawPageTypewriter() {
+  pageStarted = true;
   if (pageScrolling == 0) {
     typeLine();
   }

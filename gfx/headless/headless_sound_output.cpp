@@ -43,8 +43,10 @@ std::size_t play(const HeadlessOutput& output, SampleQueue& from, std::size_t sa
 // Plays what the clock says has been played since the last look: a fade-out first, then
 // queued samples, then silence where the queue ran dry.
 void drain(HeadlessOutput& output) {
+  constexpr std::uint64_t kSecond = 1'000'000'000ULL;
   const std::uint64_t elapsed = headlessClockNow() - output.openedAt;
-  const std::uint64_t due = elapsed * kSoundRate / 1'000'000'000ULL;
+  // Whole seconds apart: the nanoseconds times the rate would overflow after 4.8 days.
+  const std::uint64_t due = elapsed / kSecond * kSoundRate + elapsed % kSecond * kSoundRate / kSecond;
   if (due <= output.playedFrames) {
     return;
   }

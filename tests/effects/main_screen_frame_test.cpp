@@ -47,6 +47,18 @@ TEST_F(MainScreenFrame, TypewriterRunsOnlyMoreThan3000MsAfterTheLoopStarted) {
   }
 }
 
+// The difference from the loop's start reads as negative again 2^31 ms (24.9 days) on: the
+// page, once started, runs on regardless.
+TEST_F(MainScreenFrame, TypewriterRunsOnPast2To31MsAfterTheLoopStarted) {
+  headlessAdvanceMs(50000);
+  loopStartTime = static_cast<std::int32_t>(tickCount() - 3001);
+  drawMainScreenFrame();
+  ASSERT_EQ(pageReveal, 12);
+  headlessAdvanceMs(0x80000000u);
+  drawMainScreenFrame();
+  EXPECT_EQ(pageReveal, 24);
+}
+
 TEST_F(MainScreenFrame, TypewriterStartsAcrossTheTickCounterWrap) {
   headlessAdvanceMs(1000);
   loopStartTime = tickCount() - 3001; // a start before the counter's wrap

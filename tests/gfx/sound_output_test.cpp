@@ -43,6 +43,24 @@ TEST(HeadlessSound, OutputsAreKeptApartAndCanBeUnavailable) {
   EXPECT_EQ(openSoundOutput("c"), 0);
 }
 
+// Days of play: what the output has played is worked out from nanoseconds, which times the
+// sound rate passes 2^64 after 4.8 days.
+TEST(HeadlessSound, AnOutputOpenForDaysStillPlaysInStep) {
+  headlessReset();
+  headlessSetSoundRecording(false);
+  const int output = openSoundOutput("player");
+  constexpr std::uint64_t kHour = 3'600'000'000'000ULL;
+  for (int hours = 0; hours < 120; ++hours) { // five days, looked at every hour
+    headlessAdvanceNanoseconds(kHour);
+    EXPECT_EQ(queuedSoundBytes(output), 0u);
+  }
+  const std::vector<std::int16_t> sound(2 * 441, 1000); // 10 ms
+  queueSound(output, sound.data(), static_cast<std::uint32_t>(sound.size() * 2));
+  headlessAdvanceMs(5);
+  EXPECT_EQ(queuedSoundBytes(output), 221u * kSoundFrameBytes);
+  closeSoundOutput(output);
+}
+
 // Sound dropped while it plays fades out over 5 ms, both when the queue is cleared (the
 // output takes more after the fade) and when the output closes (the fade is its last sound).
 TEST(HeadlessSound, ClearingAndClosingFadeOutWhatTheyDrop) {
