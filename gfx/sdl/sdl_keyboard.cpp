@@ -52,8 +52,6 @@ constexpr ScancodeMapping kScancodeMap[] = {
     {SDL_SCANCODE_LGUI, 0xDB},       {SDL_SCANCODE_RGUI, 0xDC},     {SDL_SCANCODE_APPLICATION, 0xDD},
 };
 
-KeyStates pressesTaken{}; // keys pressed by events taken since the last read
-
 }  // namespace
 
 int setOneCodeOf(SDL_Scancode scancode) {
@@ -74,38 +72,23 @@ void markKeysReleasedLater(KeyStates& keys) {
   }
 }
 
-bool takeEvent(SDL_Event& event) {
-  SDL_PumpEvents();
-  if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) return false;
-  const int code = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP ? setOneCodeOf(event.key.keysym.scancode) : 0;
-  if (code != 0 && event.type == SDL_KEYUP && pressesTaken[code]) return false;
-  if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) return false;
-  if (code != 0 && event.type == SDL_KEYDOWN) pressesTaken[code] = true;
-  return true;
-}
-
 // SDL's key state moves with every pump, ahead of the window events the loops take one at a
-// time, so the keys are read as of the events taken. A key whose release is still queued
-// reads as down: else a press released between a frame's event check and its keyboard read
+// time. A key whose release is still queued reads as down, so that the keys are as of the
+// events taken: else a press released between a frame's event check and its keyboard read
 // is seen neither down by that frame nor at the release's event (the main loop in a window).
-// For the same reason a release waits in the queue while its press, taken since the last
-// read, has not been read (takeEvent): a press and release that arrive together (a stalled
-// process, a quick tap from a remote desktop) would else be taken back to back before any
-// read saw the key down.
 bool platformReadKeys(KeyStates& keys) {
   keys.fill(false);
   SDL_PumpEvents();
-  const bool focused = platformKeyboardFocused();
-  if (focused) {
-    int count = 0;
-    const Uint8* state = SDL_GetKeyboardState(&count);
-    for (const ScancodeMapping& mapping : kScancodeMap) {
-      if (mapping.scancode < count && state[mapping.scancode]) {
-        keys[mapping.setOne] = true;
-      }
-    }
-    markKeysReleasedLater(keys);
+  if (!platformKeyboardFocused()) {
+    return false;
   }
-  pressesTaken.fill(false); // the releases that waited for this read can be taken now
-  return focused;
+  int count = 0;
+  const Uint8* state = SDL_GetKeyboardState(&count);
+  for (const ScancodeMapping& mapping : kScancodeMap) {
+    if (mapping.scancode < count && state[mapping.scancode]) {
+      keys[mapping.setOne] = true;
+    }
+  }
+  markKeysReleasedLater(keys);
+  return true;
 }

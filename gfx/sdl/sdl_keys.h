@@ -9,9 +9,5 @@
 int setOneCodeOf(SDL_Scancode scancode);
 // Marks as down the keys whose release is still in SDL's queue, which it leaves there.
 void markKeysReleasedLater(KeyStates& keys);
-// Takes the next event from SDL's queue, as the window loops do; false when none is taken.
-// The release of a key whose press was taken since the last platformReadKeys waits in the
-// queue for that read, so that the read sees the key down before a loop takes its release.
-bool takeEvent(SDL_Event& event);
 // Whether the shown window has the keyboard focus.
 bool platformKeyboardFocused();

@@ -201,7 +201,7 @@ void platformPresent(const std::uint32_t* pixels) {
 
 int platformPollEvent() {
   SDL_Event event;
-  if (!videoReady || !takeEvent(event)) {
+  if (!videoReady || SDL_PollEvent(&event) == 0) {
     return 0;
   }
   return event.type != 0 ? static_cast<int>(event.type) : 1;

@@ -64,32 +64,6 @@ TEST(SdlBackEnd, AKeyWhoseReleaseIsQueuedReadsAsDown) {
   SDL_Quit();
 }
 
-// A press and its release queued together: the release waits until a keyboard read has
-// seen the key down (through the release still queued), then it is taken.
-TEST(SdlBackEnd, AReleaseQueuedWithItsPressWaitsForTheRead) {
-  useDummyDrivers();
-  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0);
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.keysym.scancode = SDL_SCANCODE_M;
-    ASSERT_EQ(SDL_PushEvent(&event), 1);
-  }
-  SDL_Event taken{};
-  ASSERT_TRUE(takeEvent(taken));
-  EXPECT_EQ(taken.type, SDL_KEYDOWN);
-  EXPECT_FALSE(takeEvent(taken));
-  KeyStates keys{};
-  markKeysReleasedLater(keys);
-  EXPECT_TRUE(keys[50]);
-  platformReadKeys(keys); // no window has the focus here: it reads nothing, yet it is the read
-  ASSERT_TRUE(takeEvent(taken));
-  EXPECT_EQ(taken.type, SDL_KEYUP);
-  EXPECT_FALSE(takeEvent(taken));
-  SDL_Quit();
-}
-
 TEST(SdlBackEnd, OpensScreensPacesFramesAndPlays) {
   useDummyDrivers();
   initServices();
