@@ -2,14 +2,13 @@
 // shown with vsync, window events, desktops, the counters, and the end of the process.
 #include <SDL.h>
 
-#include <algorithm>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 #include "gfx/platform.h"
+#include "gfx/sdl/sdl_desktop.h"
 #include "gfx/sdl/sdl_keys.h"
 #include "gfx/sdl/sdl_sound_output.h"
 
@@ -68,12 +67,17 @@ int platformDesktopCount() {
   return count > 0 ? count : 0;
 }
 
+int bitsPerPixelOf(Uint32 format) {
+  const int bits = static_cast<int>(SDL_BITSPERPIXEL(format));
+  return bits > 0 ? bits : 32;
+}
+
 int platformDesktopDepth(int monitor) {
   SDL_DisplayMode mode;
   if (!videoReady || SDL_GetDesktopDisplayMode(monitor, &mode) != 0) {
     return 0;
   }
-  return static_cast<int>(SDL_BITSPERPIXEL(mode.format));
+  return bitsPerPixelOf(mode.format);
 }
 
 int platformDesktopRefresh(int monitor) {
@@ -127,10 +131,12 @@ bool platformOpenFullScreen(const char* title) {
     return false;
   }
   platformCloseScreen();
-  // A desktop-sized display showing the 640x480 frame at the largest whole scale. The window
+  // A desktop-sized display showing the 640x480 frame at the largest whole scale (scaled down
+  // to fit on a desktop smaller than the frame, which a whole scale would crop). The window
   // is made at the desktop's size: a window manager would stretch a smaller one over the
-  // display, but without one it stays small while SDL draws for the whole display.
-  const int display = sdl.window ? std::max(0, SDL_GetWindowDisplayIndex(sdl.window)) : 0;
+  // display, but without one it stays small while SDL draws for the whole display. It opens
+  // on the first display, where the window, closed by now, was centred.
+  constexpr int display = 0;
   SDL_DisplayMode desktop;
   const bool desktopKnown = SDL_GetDesktopDisplayMode(display, &desktop) == 0;
   sdl.fullScreen = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
@@ -146,7 +152,8 @@ bool platformOpenFullScreen(const char* title) {
     return false;
   }
   SDL_RenderSetLogicalSize(sdl.renderer, kScreenWidth, kScreenHeight);
-  SDL_RenderSetIntegerScale(sdl.renderer, SDL_TRUE);
+  const bool frameFits = !desktopKnown || (desktop.w >= kScreenWidth && desktop.h >= kScreenHeight);
+  SDL_RenderSetIntegerScale(sdl.renderer, frameFits ? SDL_TRUE : SDL_FALSE);
   SDL_ShowCursor(SDL_DISABLE);
   return true;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gfx/platform.h"
+#include "gfx/sdl/sdl_desktop.h"
 #include "gfx/sdl/sdl_keys.h"
 #include "gfx/services.h"
 #include "gfx/sound_output.h"
@@ -39,6 +40,13 @@ TEST(SdlBackEnd, ScancodesMapToSetOneCodes) {
   for (const Case& c : cases) {
     EXPECT_EQ(setOneCodeOf(c.scancode), c.setOne) << SDL_GetScancodeName(c.scancode);
   }
+}
+
+TEST(SdlBackEnd, DesktopFormatsGiveTheirBitsAPixel) {
+  EXPECT_EQ(bitsPerPixelOf(SDL_PIXELFORMAT_RGB565), 16);
+  EXPECT_EQ(bitsPerPixelOf(SDL_PIXELFORMAT_RGB888), 24);
+  EXPECT_EQ(bitsPerPixelOf(SDL_PIXELFORMAT_ARGB8888), 32);
+  EXPECT_EQ(bitsPerPixelOf(SDL_PIXELFORMAT_UNKNOWN), 32); // a 30-bit desktop: true colour
 }
 
 // A key whose release is still queued reads as down, and its release stays queued for the
