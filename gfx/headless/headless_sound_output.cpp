@@ -30,6 +30,13 @@ int nextOutput = 1;
 bool soundAvailable = true;
 bool keepRecordings = true;
 
+// The whole frames of sound in `nanoseconds`, worked out in whole seconds and the rest apart:
+// the nanoseconds times the rate would overflow after 4.8 days.
+std::uint64_t framesIn(std::uint64_t nanoseconds) {
+  constexpr std::uint64_t kSecond = 1'000'000'000ULL;
+  return nanoseconds / kSecond * kSoundRate + nanoseconds % kSecond * kSoundRate / kSecond;
+}
+
 // Moves up to `samples` samples from the front of `from` to the output's recording;
 // returns how many it moved.
 std::size_t play(const HeadlessOutput& output, SampleQueue& from, std::size_t samples) {
@@ -43,10 +50,7 @@ std::size_t play(const HeadlessOutput& output, SampleQueue& from, std::size_t sa
 // Plays what the clock says has been played since the last look: a fade-out first, then
 // queued samples, then silence where the queue ran dry.
 void drain(HeadlessOutput& output) {
-  constexpr std::uint64_t kSecond = 1'000'000'000ULL;
-  const std::uint64_t elapsed = headlessClockNow() - output.openedAt;
-  // Whole seconds apart: the nanoseconds times the rate would overflow after 4.8 days.
-  const std::uint64_t due = elapsed / kSecond * kSoundRate + elapsed % kSecond * kSoundRate / kSecond;
+  const std::uint64_t due = framesIn(headlessClockNow() - output.openedAt);
   if (due <= output.playedFrames) {
     return;
   }
@@ -104,7 +108,7 @@ bool headlessSoundOutputOpen(const char* deviceName) {
 
 bool headlessSoundQueuedFor(std::uint64_t nanoseconds) {
   const std::lock_guard lock(soundMutex);
-  const std::uint64_t frames = nanoseconds * kSoundRate / 1'000'000'000ULL;
+  const std::uint64_t frames = framesIn(nanoseconds);
   return std::all_of(outputs.begin(), outputs.end(), [frames](auto& entry) {
     drain(entry.second);
     return (entry.second.fading.size() + entry.second.queue.size()) / kSoundChannels >= frames;
