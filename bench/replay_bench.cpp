@@ -3,13 +3,16 @@
 // band-limited output), over the first three minutes, about a tune's length: many tunes open
 // lightly and play samples only later. The goal is 500 or more. Beside it, the share of the emulated
 // 68000's time the tune keeps it busy (not idle after STOP): what the render speed mostly
-// follows.
+// follows. After the table, the figures against the goal: our tune file, how many samples
+// reach it, the samples all together (every sample's seconds over the time of them all) and
+// those below it.
 #include "replay/band_limited_steps.h"
 #include "replay/sndh_player.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,10 +21,13 @@
 #include <vector>
 
 #include "assets/catalogue.h"
+#include "bench/support/ratio_report.h"
 
 namespace {
 
 constexpr int32_t kSeconds = 180;
+constexpr double kGoal = 500;
+constexpr char kOwnTune[] = "tuneFile";
 
 void renderTune(benchmark::State& state, std::vector<uint8_t> file) {
   auto player = std::make_unique<sndh::Player>();
@@ -54,7 +60,7 @@ std::vector<uint8_t> readFile(const std::filesystem::path& path) {
 void registerTunes() {
   const auto own = assets::tuneFile();
   if (!own.empty()) {
-    benchmark::RegisterBenchmark("tuneFile", renderTune, std::vector<uint8_t>(own.begin(), own.end()))
+    benchmark::RegisterBenchmark(kOwnTune, renderTune, std::vector<uint8_t>(own.begin(), own.end()))
         ->Unit(benchmark::kMillisecond);
   }
   const std::filesystem::path samples = std::filesystem::path(BRINEMARK_SHARED_DIR) / "sndh-samples";
@@ -70,12 +76,39 @@ void registerTunes() {
   }
 }
 
+const char* verdict(double speed) {
+  return speed >= kGoal ? "met" : "NOT MET";
+}
+
+void printSummary(const MeasuredRuns& measured) {
+  std::printf("\nSeconds of tune per second of one core, medians of this run (goal %.0f or more):\n", kGoal);
+  const double own = medianOf(measured, kOwnTune, "realtime");
+  if (own > 0) std::printf("  our tune file                %7.0f  %s\n", own, verdict(own));
+  int samples = 0, reaching = 0;
+  double hostSeconds = 0;
+  std::vector<std::pair<double, std::string>> below;
+  for (const auto& [name, m] : measured) {
+    const double speed = medianOf(measured, name, "realtime");
+    if (name == kOwnTune || speed <= 0) continue;
+    ++samples;
+    hostSeconds += kSeconds / speed;
+    if (speed >= kGoal) ++reaching;
+    else below.emplace_back(speed, name);
+  }
+  if (samples == 0) return;
+  const double together = samples * kSeconds / hostSeconds;
+  std::printf("  samples at the goal          %d of %d\n", reaching, samples);
+  std::printf("  samples all together         %7.0f  %s\n", together, verdict(together));
+  std::sort(below.begin(), below.end());
+  for (const auto& [speed, name] : below) std::printf("  below the goal: %-40s %7.0f\n", name.c_str(), speed);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   registerTunes();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  MeasuredRuns measured;
+  if (!runBenchmarksKeeping(argc, argv, measured)) return 1;
+  printSummary(measured);
   return 0;
 }

@@ -6,20 +6,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
+#include <utility>
 
 namespace {
 
-struct Measured {
-  std::vector<double> seconds;  // per-iteration real time of each run
-  std::map<std::string, std::vector<double>> counters;
-  double medianSeconds = -1;  // from the median aggregate, when reported
-  std::map<std::string, double> medianCounters;
-};
-
 class KeepingReporter : public benchmark::ConsoleReporter {
 public:
-  std::map<std::string, Measured> measured;
+  MeasuredRuns measured;
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
@@ -54,9 +47,9 @@ double median(std::vector<double> values) {
   return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// The median of a benchmark's time or counter; negative when it did not run.
-double medianOf(const std::map<std::string, Measured>& measured, const std::string& name,
-                const std::string& counter) {
+}  // namespace
+
+double medianOf(const MeasuredRuns& measured, const std::string& name, const std::string& counter) {
   const auto found = measured.find(name);
   if (found == measured.end()) {
     return -1;
@@ -73,23 +66,30 @@ double medianOf(const std::map<std::string, Measured>& measured, const std::stri
   return values == m.counters.end() ? -1 : median(values->second);
 }
 
-}  // namespace
-
-int runBenchmarksWithRatios(int argc, char** argv, const std::vector<BenchRatio>& ratios) {
+bool runBenchmarksKeeping(int argc, char** argv, MeasuredRuns& measured) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-    return 1;
+    return false;
   }
   KeepingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  measured = std::move(reporter.measured);
+  return true;
+}
+
+int runBenchmarksWithRatios(int argc, char** argv, const std::vector<BenchRatio>& ratios) {
+  MeasuredRuns measured;
+  if (!runBenchmarksKeeping(argc, argv, measured)) {
+    return 1;
+  }
 
   std::printf("\nRatios of medians, measured side by side in this run:\n");
   for (const BenchRatio& ratio : ratios) {
-    const double top = medianOf(reporter.measured, ratio.numerator, ratio.counter);
+    const double top = medianOf(measured, ratio.numerator, ratio.counter);
     const double bottom = ratio.denominator.empty()
                               ? ratio.denominatorValue
-                              : medianOf(reporter.measured, ratio.denominator, ratio.counter);
+                              : medianOf(measured, ratio.denominator, ratio.counter);
     if (top < 0 || bottom <= 0) {
       std::printf("  %-52s  not measured (%s or %s did not run)\n", ratio.label.c_str(),
                   ratio.numerator.c_str(), ratio.denominator.c_str());
