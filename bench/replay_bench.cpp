@@ -87,7 +87,8 @@ void printSummary(const MeasuredRuns& measured) {
   int samples = 0, reaching = 0;
   double hostSeconds = 0;
   std::vector<std::pair<double, std::string>> below;
-  for (const auto& [name, m] : measured) {
+  for (const auto& run : measured) {
+    const std::string& name = run.first;
     const double speed = medianOf(measured, name, "realtime");
     if (name == kOwnTune || speed <= 0) continue;
     ++samples;
