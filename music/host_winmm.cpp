@@ -3,6 +3,7 @@
 // buffers ahead, and marks each one done (and sets the device's event) once it has been
 // played. With no sound device the buffers are marked done at real time instead, so that
 // the module's playback keeps its pace.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -25,7 +26,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kDeviceName = "chip";
 constexpr std::size_t kBuffersAhead = 3;
-constexpr auto kFeedPeriod = std::chrono::milliseconds(2);
+// The feeder sleeps until the oldest buffer playing should be done (see feederSleep), but
+// never less than the shortest wait nor more than the longest (a write wakes it at once).
+constexpr auto kShortestWait = std::chrono::milliseconds(2);
+constexpr auto kLongestWait = std::chrono::milliseconds(50);
 constexpr Dword kCallbackTypeMask = 0x00070000;
 constexpr std::uint32_t kBytesPerSecond = kSoundRate * kSoundFrameBytes;
 
@@ -43,6 +47,8 @@ struct WaveDevice {
   std::deque<WaveHeader*> waiting;
   std::deque<PlayingBuffer> playing;
   std::uint64_t bytesHandedOver;
+  std::uint64_t lastPlayed;          // bytes played as the feeder last saw them
+  Clock::time_point lastPlayedSeen;  // when it first saw that count
   Clock::time_point silentClock;
   bool stopping;
   std::thread feeder;
@@ -94,10 +100,14 @@ void handOver(WaveDevice& device, Clock::time_point now) {
   }
 }
 
+// Bytes of the output's stream played so far (0 without a device). Caller holds the
+// device's lock.
+std::uint64_t playedBytes(const WaveDevice& device) {
+  return device.output != 0 ? device.bytesHandedOver - queuedSoundBytes(device.output) : 0;
+}
+
 // Caller holds the device's lock.
-void retirePlayed(WaveDevice& device, Clock::time_point now) {
-  const std::uint64_t played =
-      device.output != 0 ? device.bytesHandedOver - queuedSoundBytes(device.output) : 0;
+void retirePlayed(WaveDevice& device, Clock::time_point now, std::uint64_t played) {
   while (!device.playing.empty()) {
     const PlayingBuffer& buffer = device.playing.front();
     const bool done = device.output != 0 ? buffer.endByte <= played : buffer.endTime <= now;
@@ -109,13 +119,38 @@ void retirePlayed(WaveDevice& device, Clock::time_point now) {
   }
 }
 
+// How long the feeder may sleep before the oldest buffer playing is due to be done. An
+// output takes its sound in chunks, so the bytes left are timed from when the count played
+// last moved, and the feeder wakes a shortest wait early and then looks at that pace until
+// the chunk is taken: a buffer is seen done within a shortest wait of it. Caller holds the
+// device's lock.
+Clock::duration feederSleep(WaveDevice& device, Clock::time_point now, std::uint64_t played) {
+  if (device.playing.empty()) {
+    return kLongestWait;
+  }
+  const PlayingBuffer& oldest = device.playing.front();
+  Clock::time_point due = oldest.endTime;
+  if (device.output != 0) {
+    if (played != device.lastPlayed) {
+      device.lastPlayed = played;
+      device.lastPlayedSeen = now;
+    }
+    const std::uint64_t left = oldest.endByte > played ? oldest.endByte - played : 0;
+    due = device.lastPlayedSeen + std::chrono::microseconds(left * 1000000 / kBytesPerSecond) - kShortestWait;
+  }
+  return std::clamp<Clock::duration>(due - now, kShortestWait, kLongestWait);
+}
+
 void feed(WaveDevice* device) {
   std::unique_lock lock(device->lock);
   while (!device->stopping) {
     const auto now = Clock::now();
-    retirePlayed(*device, now);
+    // Handing over sound adds as much to the queue as to the bytes handed over: what has
+    // been played stays the same.
+    const std::uint64_t played = playedBytes(*device);
+    retirePlayed(*device, now, played);
     handOver(*device, now);
-    device->wake.wait_for(lock, kFeedPeriod);
+    device->wake.wait_for(lock, feederSleep(*device, now, played));
   }
 }
 
