@@ -1,14 +1,16 @@
 // The module player: tracker modules loaded from memory and played, each on a thread of
-// its own that renders ahead and keeps about 100 ms queued on the module's sound output.
+// its own that renders ahead and keeps 77 ms or more queued on the module's sound output.
 // Without a sound device the thread keeps real time and plays into the void, so the
 // music's progress is the same either way. Only the playing thread touches a playing
 // module's library state.
 #include "gfx/module_player.h"
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <thread>
 #include <vector>
@@ -21,14 +23,20 @@ namespace {
 constexpr std::uint32_t kChunkBytes = 1024 * kSoundFrameBytes;            // about 23 ms
 constexpr std::uint32_t kQueuedBytes = kSoundRate / 10 * kSoundFrameBytes; // about 100 ms
 constexpr int kMaxChunksPerFill = kQueuedBytes / kChunkBytes + 1;        // never a spin
-constexpr auto kFeedPause = std::chrono::milliseconds(5);
+// After a fill the thread sleeps until a chunk has played, so that the next fill adds one
+// (a fill leaves 100 to 123 ms queued, a chunk later 77 to 100 remain), within these
+// bounds; a stop wakes it.
+constexpr auto kShortestPause = std::chrono::milliseconds(5);
+constexpr auto kLongestPause = std::chrono::milliseconds(50);
 
 struct Module {
   _ModPlugFile* file = nullptr;
   int output = 0;  // 0: none (stopped, or no sound device: played into the void)
   std::vector<std::uint8_t> chunk = std::vector<std::uint8_t>(kChunkBytes);
   std::thread thread;
-  std::atomic<bool> playing{false};
+  std::mutex stopLock;
+  std::condition_variable stopWake;
+  bool playing = false;  // under stopLock
   std::uint64_t renderedBytes = 0;  // since the last start, for real-time pacing
   std::chrono::steady_clock::time_point startedAt;
 };
@@ -62,10 +70,23 @@ void fillAhead(Module& module) {
     feedChunk(module);
 }
 
+// How long until the bytes ahead fall a chunk short of the queue's size, when the next
+// fill adds a chunk.
+std::chrono::microseconds pauseAfterFill(const Module& module) {
+  const std::uint64_t ahead = bytesAhead(module);
+  const std::uint64_t spare = ahead > kQueuedBytes - kChunkBytes ? ahead - (kQueuedBytes - kChunkBytes) : 0;
+  const std::chrono::microseconds pause(spare * 1000000 / (kSoundRate * kSoundFrameBytes));
+  return std::clamp<std::chrono::microseconds>(pause, kShortestPause, kLongestPause);
+}
+
 void playThread(Module* module) {
-  while (module->playing.load(std::memory_order_acquire)) {
+  std::unique_lock lock(module->stopLock);
+  while (module->playing) {
+    lock.unlock();
     fillAhead(*module);
-    std::this_thread::sleep_for(kFeedPause);
+    const auto pause = pauseAfterFill(*module);
+    lock.lock();
+    module->stopWake.wait_for(lock, pause, [module] { return !module->playing; });
   }
 }
 
@@ -104,14 +125,18 @@ void startModule(std::int32_t number) {
   module->renderedBytes = 0;
   module->startedAt = std::chrono::steady_clock::now();
   fillAhead(*module);  // heard at once, before the thread has run
-  module->playing.store(true, std::memory_order_release);
+  module->playing = true;  // the thread is not running yet
   module->thread = std::thread(playThread, module);
 }
 
 void stopModule(std::int32_t number) {
   Module* module = findModule(number);
   if (module == nullptr || !module->thread.joinable()) return;
-  module->playing.store(false, std::memory_order_release);
+  {
+    std::lock_guard lock(module->stopLock);
+    module->playing = false;
+  }
+  module->stopWake.notify_one();
   module->thread.join();
   // Closing drops what is still queued, so no sound follows the stop; a later start
   // opens the output again.
