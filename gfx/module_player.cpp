@@ -75,8 +75,7 @@ void fillAhead(Module& module) {
 std::chrono::microseconds pauseAfterFill(const Module& module) {
   const std::uint64_t ahead = bytesAhead(module);
   const std::uint64_t spare = ahead > kQueuedBytes - kChunkBytes ? ahead - (kQueuedBytes - kChunkBytes) : 0;
-  const std::chrono::microseconds pause(spare * 1000000 / (kSoundRate * kSoundFrameBytes));
-  return std::clamp<std::chrono::microseconds>(pause, kShortestPause, kLongestPause);
+  return std::clamp<std::chrono::microseconds>(soundPlayTime(spare), kShortestPause, kLongestPause);
 }
 
 void playThread(Module* module) {

@@ -3,11 +3,17 @@
 // These are the only service calls that other threads may make.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 constexpr int kSoundRate = 44100;
 constexpr int kSoundChannels = 2;
 constexpr int kSoundFrameBytes = 4; // one stereo frame of two 16-bit samples
+
+// How long `bytes` of sound take to play.
+constexpr std::chrono::microseconds soundPlayTime(std::uint64_t bytes) {
+  return std::chrono::microseconds(bytes * 1000000 / (kSoundRate * kSoundFrameBytes));
+}
 
 // Opens an output; returns its number (> 0), or 0 when no sound device can be had, in
 // which case the caller keeps its own real-time pace and plays into the void.

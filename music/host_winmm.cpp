@@ -93,8 +93,7 @@ void handOver(WaveDevice& device, Clock::time_point now) {
       queueSound(device.output, header->data, length);
       device.bytesHandedOver += length;
     } else {
-      const auto duration = std::chrono::microseconds(std::uint64_t{length} * 1000000 / kBytesPerSecond);
-      device.silentClock = std::max(device.silentClock, now) + duration;
+      device.silentClock = std::max(device.silentClock, now) + soundPlayTime(length);
     }
     device.playing.push_back({header, device.bytesHandedOver, device.silentClock});
   }
@@ -136,7 +135,7 @@ Clock::duration feederSleep(WaveDevice& device, Clock::time_point now, std::uint
       device.lastPlayedSeen = now;
     }
     const std::uint64_t left = oldest.endByte > played ? oldest.endByte - played : 0;
-    due = device.lastPlayedSeen + std::chrono::microseconds(left * 1000000 / kBytesPerSecond) - kShortestWait;
+    due = device.lastPlayedSeen + soundPlayTime(left) - kShortestWait;
   }
   return std::clamp<Clock::duration>(due - now, kShortestWait, kLongestWait);
 }
